@@ -1,0 +1,101 @@
+#pragma once
+// Single-instance managers. Whoever reads Instance first finds the manager in the scene or creates
+// it; the manager then survives scene loads. The lock is per manager type and re-entrant, because
+// creating the manager runs its creation and enable handlers, which may read Instance again.
+
+#include <mutex>
+#include <string>
+
+#include "engine/core/Debugger.h"
+#include "host/SceneObject.h"
+#include "host/TypeName.h"
+#include "host/World.h"
+
+namespace VantorEngine::DesignPatterns {
+
+template <class T>
+class Singleton : public Host::Behaviour {
+ public:
+  static T* Instance();
+  // True when no active object of type T is in the scene (whatever Instance last held).
+  static bool IsMissingInScene();
+  // Destroys the instance's scene object; the next Instance read finds or creates a fresh one.
+  static void DestroySingleton();
+
+ protected:
+  // Adopts this object as the instance and marks its name.
+  void OnEnabled() override;
+
+ private:
+  static Host::Ref<T>& InstanceRef() {
+    static Host::Ref<T> instance;
+    return instance;
+  }
+  static std::recursive_mutex& Lock() {
+    static std::recursive_mutex lock;
+    return lock;
+  }
+};
+
+template <class T>
+T* Singleton<T>::Instance() {
+  std::lock_guard<std::recursive_mutex> guard(Lock());
+  Host::Ref<T>& instance = InstanceRef();
+  Host::World& world = Host::World::Current();
+  if (!instance) {
+    T* first = nullptr;
+    bool several = false;
+    world.template VisitObjectsOfType<T>([&](T* o) {
+      if (!first) first = o;
+      else several = true;
+      return !several;
+    });
+    instance = first;
+    if (several) {
+      Debugger::LogError("[Singleton]- There should never be more than 1 singleton! ");
+      return first;
+    }
+    if (!first) {
+      Host::SceneObject& object = world.CreateSceneObject(Host::TypeName<T>());
+      T& created = object.AddComponent<T>();
+      instance = &created;
+      world.DontDestroyOnLoad(created.GetSceneObject());
+      Debugger::Log("[Singleton] An instance of " + Host::TypeName<T>() + " was created !");
+    } else {
+      Debugger::Log("[Singleton] Using instance already created: " + Host::TypeName<T>());
+      world.DontDestroyOnLoad(first->GetSceneObject());
+    }
+    return instance.Get();
+  }
+  // A later scene may have brought another one: the second found goes.
+  T* firstFound = nullptr;
+  T* second = nullptr;
+  world.template VisitObjectsOfType<T>([&](T* o) {
+    if (!firstFound) firstFound = o;
+    else second = o;
+    return second == nullptr;
+  });
+  if (second) world.Destroy(second->GetSceneObject());
+  return instance.Get();
+}
+
+template <class T>
+bool Singleton<T>::IsMissingInScene() {
+  return Host::World::Current().template FindObjectOfType<T>() == nullptr;
+}
+
+template <class T>
+void Singleton<T>::DestroySingleton() {
+  if (T* t = InstanceRef().Get()) Host::World::Current().Destroy(t->GetSceneObject());
+}
+
+template <class T>
+void Singleton<T>::OnEnabled() {
+  InstanceRef() = Instance();
+  if (T* t = InstanceRef().Get()) {
+    Host::SceneObject& o = t->GetSceneObject();
+    o.SetName(o.Name() + " (Singleton)");
+  }
+}
+
+}  // namespace VantorEngine::DesignPatterns

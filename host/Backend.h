@@ -1,0 +1,31 @@
+#pragma once
+// A backend connects the world to a machine: it feeds input, supplies the clock and shows frames.
+// One is chosen at start-up, like a driver; the same game runs headless or in a window.
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+
+namespace Host {
+
+class World;
+
+class Backend {
+ public:
+  virtual ~Backend() = default;
+  virtual std::string Name() const = 0;
+  // Prepares the machine side (window, audio device); false when it cannot.
+  virtual bool Open(World& world) = 0;
+  // Feeds pending events into the world's input; false when the user asked to close.
+  virtual bool PumpEvents(World& world) = 0;
+  // Length of the coming frame and the real time since start-up at its start.
+  virtual void FrameTime(float& unscaledDelta, double& realtimeSinceStartup) = 0;
+  // Shows the frame just computed.
+  virtual void Present(World& world) { (void)world; }
+  virtual void Close() {}
+};
+
+using BackendFactory = std::function<std::unique_ptr<Backend>()>;
+
+}  // namespace Host

@@ -1,0 +1,118 @@
+#include "host/Input.h"
+
+#include <algorithm>
+
+#include "host/World.h"
+
+namespace Host {
+
+void InputState::PointerMoved(Vector2 position) { mPointer = position; }
+
+void InputState::PointerButton(int button, bool down) {
+  if (button < 0 || button >= kButtons) return;
+  if (down && !mHeld[button]) mPendingDown[button] = true;
+  if (!down && mHeld[button]) mPendingUp[button] = true;
+  mHeld[button] = down;
+}
+
+void InputState::TouchDown(int fingerId, Vector2 position) {
+  for (auto& t : mRaw)
+    if (t.fingerId == fingerId && t.down) return;  // already down
+  mRaw.push_back(RawTouch{fingerId, position, position, true, true, false, false, false});
+  if (mSimulateMouse && fingerId == 0) {
+    PointerMoved(position);
+    PointerButton(0, true);
+  }
+}
+
+void InputState::TouchMoved(int fingerId, Vector2 position) {
+  for (auto& t : mRaw)
+    if (t.fingerId == fingerId && t.down) t.position = position;
+  if (mSimulateMouse && fingerId == 0) PointerMoved(position);
+}
+
+void InputState::TouchUp(int fingerId, Vector2 position) {
+  for (auto& t : mRaw)
+    if (t.fingerId == fingerId && t.down) {
+      t.position = position;
+      t.down = false;
+      t.ended = true;
+    }
+  if (mSimulateMouse && fingerId == 0) {
+    PointerMoved(position);
+    PointerButton(0, false);
+  }
+}
+
+void InputState::TouchCanceled(int fingerId) {
+  for (auto& t : mRaw)
+    if (t.fingerId == fingerId && t.down) {
+      t.down = false;
+      t.canceled = true;
+    }
+  if (mSimulateMouse && fingerId == 0) PointerButton(0, false);
+}
+
+void InputState::BackKey() { mPendingBack = true; }
+
+void InputState::SetScreenSize(int width, int height) {
+  mWidth = std::max(1, width);
+  mHeight = std::max(1, height);
+}
+
+void InputState::Sample(float deltaTime) {
+  for (int b = 0; b < kButtons; ++b) {
+    mDown[b] = mPendingDown[b];
+    mUp[b] = mPendingUp[b];
+    // A press released within the frame still counts as held for that frame.
+    mNow[b] = mHeld[b] || mPendingDown[b];
+    mPendingDown[b] = mPendingUp[b] = false;
+  }
+  mBackDown = mPendingBack;
+  mPendingBack = false;
+
+  mTouches.clear();
+  for (auto& t : mRaw) {
+    Touch out;
+    out.fingerId = t.fingerId;
+    out.position = t.position;
+    out.deltaPosition = t.position - t.sampledPosition;
+    out.deltaTime = deltaTime;
+    if (t.began) {
+      out.phase = TouchPhase::Began;
+      out.deltaPosition = Vector2::Zero();
+      t.began = false;  // an end in the same frame is reported next frame
+    } else if (t.canceled) {
+      out.phase = TouchPhase::Canceled;
+      t.reported = true;
+    } else if (t.ended) {
+      out.phase = TouchPhase::Ended;
+      t.reported = true;
+    } else {
+      out.phase = out.deltaPosition == Vector2::Zero() ? TouchPhase::Stationary : TouchPhase::Moved;
+    }
+    t.sampledPosition = t.position;
+    mTouches.push_back(out);
+  }
+  // A touch whose end was reported this frame is gone; one that began and ended within a single
+  // frame stays one more frame to report its end.
+  mRaw.erase(std::remove_if(mRaw.begin(), mRaw.end(), [](const RawTouch& t) { return t.reported; }), mRaw.end());
+}
+
+bool InputState::Button(int button) const { return button >= 0 && button < kButtons && mNow[button]; }
+bool InputState::ButtonDown(int button) const { return button >= 0 && button < kButtons && mDown[button]; }
+bool InputState::ButtonUp(int button) const { return button >= 0 && button < kButtons && mUp[button]; }
+
+Vector3 Input::MousePosition() { return World::Current().GetInput().PointerPosition(); }
+bool Input::GetMouseButton(int b) { return World::Current().GetInput().Button(b); }
+bool Input::GetMouseButtonDown(int b) { return World::Current().GetInput().ButtonDown(b); }
+bool Input::GetMouseButtonUp(int b) { return World::Current().GetInput().ButtonUp(b); }
+int Input::TouchCount() { return World::Current().GetInput().TouchCount(); }
+Touch Input::GetTouch(int i) { return World::Current().GetInput().GetTouch(i); }
+bool Input::BackKeyDown() { return World::Current().GetInput().BackKeyDown(); }
+bool Input::TouchSupported() { return true; }
+int Screen::Width() { return World::Current().GetInput().ScreenWidth(); }
+int Screen::Height() { return World::Current().GetInput().ScreenHeight(); }
+ScreenOrientation Screen::Orientation() { return World::Current().GetInput().Orientation(); }
+
+}  // namespace Host

@@ -1,0 +1,170 @@
+#pragma once
+// The world: every scene object of the running application, the scenes it can load, the routine
+// scheduler, time and input, and the frame loop that calls behaviours in a fixed order:
+//
+//   1. input sampled                       6. timed calls (Invoke) that are due
+//   2. time advanced                       7. routines waiting for the next frame, then for
+//   3. OnFirstFrame of new behaviours         scaled or real seconds
+//   4. zero or more physics steps, each    8. delayed destroys that are due
+//      followed by the routines waiting    9. render
+//      for the physics step               10. GUI pass (OnGui)
+//   5. OnFrame of every behaviour          11. routines waiting for the end of the frame
+//                                          12. memory of destroyed objects released
+//
+// Behaviours are called in the order they were created.
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "host/Event.h"
+#include "host/Input.h"
+#include "host/Scheduler.h"
+#include "host/SceneObject.h"
+#include "host/Time.h"
+
+namespace Host {
+
+class World {
+ public:
+  using SceneBuilder = std::function<void(World&)>;
+
+  World();
+  ~World();
+  World(const World&) = delete;
+  World& operator=(const World&) = delete;
+
+  // The world of this thread; there is always exactly one while the application runs.
+  static World& Current();
+  static bool HasCurrent();
+
+  SceneObject& CreateSceneObject(std::string name, std::unique_ptr<Transform> transform = nullptr);
+  void Destroy(SceneObject& object);
+  void Destroy(SceneObject& object, float delaySeconds);  // scaled seconds
+  void Destroy(Component& component);
+  // Marks the root of `object`'s hierarchy to survive scene loads.
+  void DontDestroyOnLoad(SceneObject& object);
+  bool IsKeptAlive(const SceneObject& object) const;
+
+  // The first, or all, components of type T on objects active in the hierarchy, in creation order.
+  template <class T>
+  T* FindObjectOfType(bool includeInactive = false) const {
+    for (auto& o : mObjects) {
+      if (o->IsDestroyed() || (!includeInactive && !o->ActiveInHierarchy())) continue;
+      if (T* c = o->GetComponent<T>()) return c;
+    }
+    return nullptr;
+  }
+  template <class T>
+  std::vector<T*> FindObjectsOfType(bool includeInactive = false) const {
+    std::vector<T*> out;
+    for (auto& o : mObjects) {
+      if (o->IsDestroyed() || (!includeInactive && !o->ActiveInHierarchy())) continue;
+      for (T* c : o->GetComponents<T>()) out.push_back(c);
+    }
+    return out;
+  }
+  // Calls `visit(T*)` for each such component in creation order until it returns false. Allocates
+  // nothing, for searches made every frame.
+  template <class T, class F>
+  void VisitObjectsOfType(F&& visit, bool includeInactive = false) const {
+    for (auto& o : mObjects) {
+      if (o->IsDestroyed() || (!includeInactive && !o->ActiveInHierarchy())) continue;
+      for (auto& c : o->Components())
+        if (!c->IsDestroyed())
+          if (T* t = dynamic_cast<T*>(c.get()))
+            if (!visit(t)) return;
+    }
+  }
+  // The first active object with this name.
+  SceneObject* Find(std::string_view name) const;
+  std::vector<SceneObject*> RootObjects() const;
+  int ObjectCount() const;
+
+  // Scenes are registered by name with a builder that creates their objects.
+  void RegisterScene(std::string name, SceneBuilder builder);
+  bool HasScene(std::string_view name) const;
+  // Destroys every object not kept alive, then builds the named scene. Unknown names log an error
+  // and change nothing.
+  bool LoadScene(std::string_view name);
+  const std::string& ActiveSceneName() const { return mActiveScene; }
+  Event<const std::string&> SceneLoaded;
+
+  // While a batch is open, new behaviours wait: when the outermost batch closes they receive
+  // OnCreated and OnEnabled in creation order, after every object of the batch exists and has been
+  // configured. Scene loads and template instantiation run inside a batch.
+  class CreationBatch {
+   public:
+    explicit CreationBatch(World& w) : mWorld(w) { ++mWorld.mBatchDepth; }
+    ~CreationBatch() { mWorld.EndBatch(); }
+    CreationBatch(const CreationBatch&) = delete;
+    CreationBatch& operator=(const CreationBatch&) = delete;
+
+   private:
+    World& mWorld;
+  };
+
+  // Runs one frame of `unscaledDelta` seconds; real time advances by the same amount unless given.
+  void Frame(float unscaledDelta);
+  void Frame(float unscaledDelta, double realtimeSinceStartup);
+  void SendApplicationPause(bool paused);
+  void SendApplicationQuit();
+
+  TimeState& GetTime() { return mTime; }
+  const TimeState& GetTime() const { return mTime; }
+  InputState& GetInput() { return mInput; }
+  Scheduler& GetScheduler() { return mScheduler; }
+
+  // Hooks for the layers that render and simulate physics.
+  void SetPhysicsStep(std::function<void(float)> step) { mPhysicsStep = std::move(step); }
+  void SetRender(std::function<void()> render) { mRender = std::move(render); }
+
+ private:
+  friend class SceneObject;
+  friend class Behaviour;
+  friend class Transform;
+  void RegisterBehaviour(Behaviour& b);
+  void Activate(Behaviour& b);
+  void PropagateActive(SceneObject& o, bool active);
+  void MarkDestroyed(SceneObject& o);
+  void MarkDestroyed(Component& c);
+  void QueueStart(Behaviour& b);
+  void EndBatch();
+  void RunStarts();
+  void RunDelayedDestroys();
+  void FreeDestroyed();
+
+  World* mPrevious = nullptr;
+  TimeState mTime;
+  InputState mInput;
+  Scheduler mScheduler{mTime};
+  std::vector<std::unique_ptr<SceneObject>> mObjects;
+  // Every behaviour in creation order; the memory they point at is owned by mObjects.
+  std::vector<Behaviour*> mBehaviours;
+  std::vector<Ref<Behaviour>> mPendingStart;
+  std::vector<Ref<Behaviour>> mBatchPending;
+  int mBatchDepth = 0;
+  struct DelayedDestroy {
+    Ref<SceneObject> object;
+    double due;
+  };
+  std::vector<DelayedDestroy> mDelayedDestroys;
+  bool mHasDestroyed = false;
+  std::map<std::string, SceneBuilder, std::less<>> mScenes;
+  std::string mActiveScene;
+  std::function<void(float)> mPhysicsStep;
+  std::function<void()> mRender;
+  bool mShuttingDown = false;
+};
+
+// Shorthands on the current world.
+inline SceneObject& CreateSceneObject(std::string name) { return World::Current().CreateSceneObject(std::move(name)); }
+inline void Destroy(SceneObject& o) { World::Current().Destroy(o); }
+inline void Destroy(SceneObject& o, float delay) { World::Current().Destroy(o, delay); }
+inline void Destroy(Component& c) { World::Current().Destroy(c); }
+inline void DontDestroyOnLoad(SceneObject& o) { World::Current().DontDestroyOnLoad(o); }
+
+}  // namespace Host

@@ -1,0 +1,24 @@
+#include "host/backends/headless/HeadlessBackend.h"
+
+#include "host/World.h"
+
+namespace Host {
+
+bool HeadlessBackend::Open(World& world) {
+  world.GetInput().SetScreenSize(mWidth, mHeight);
+  return true;
+}
+
+bool HeadlessBackend::PumpEvents(World& world) {
+  if (mScript) mScript(world.GetInput(), mFrame + 1);
+  return true;
+}
+
+void HeadlessBackend::FrameTime(float& unscaledDelta, double& realtimeSinceStartup) {
+  ++mFrame;
+  mClock += mFrameSeconds;
+  unscaledDelta = mFrameSeconds;
+  realtimeSinceStartup = mClock;
+}
+
+}  // namespace Host
