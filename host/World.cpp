@@ -21,6 +21,8 @@ World::~World() {
   mScheduler.DestroyAll();
   mBehaviours.clear();
   mObjects.clear();
+  // Services go last, newest first: components unregistered from them as they were destroyed.
+  while (!mServices.empty()) mServices.pop_back();
   gCurrent = mPrevious;
 }
 
@@ -240,7 +242,7 @@ void World::Frame(float unscaledDelta, double realtimeSinceStartup) {
     mTime.physicsAccumulator -= step;
     mTime.fixedTime += step;
     mTime.inPhysicsStep = true;
-    if (mPhysicsStep) mPhysicsStep(step);
+    for (std::size_t i = 0; i < mServices.size(); ++i) mServices[i].second->PhysicsStep(step);
     mTime.inPhysicsStep = false;
     mScheduler.ResumeAfterPhysics();
     ++steps;
@@ -263,7 +265,7 @@ void World::Frame(float unscaledDelta, double realtimeSinceStartup) {
   RunDelayedDestroys();
 
   // 9-10. render and GUI
-  if (mRender) mRender();
+  for (std::size_t i = 0; i < mServices.size(); ++i) mServices[i].second->Render();
   n = mBehaviours.size();
   for (std::size_t i = 0; i < n; ++i) {
     Behaviour* b = mBehaviours[i];

@@ -18,6 +18,8 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <typeinfo>
+#include <utility>
 #include <vector>
 
 #include "host/Event.h"
@@ -27,6 +29,17 @@
 #include "host/Time.h"
 
 namespace Host {
+
+// A per-world subsystem (physics, rendering, audio): created on first use by World::GetService,
+// called at its moments of the frame, and destroyed with the world after every object is gone.
+class WorldService {
+ public:
+  virtual ~WorldService() = default;
+  // Each fixed-rate physics step, before the routines that wait for it.
+  virtual void PhysicsStep(float stepSeconds) { (void)stepSeconds; }
+  // After the behaviours' frame calls and routines, before the GUI pass.
+  virtual void Render() {}
+};
 
 class World {
  public:
@@ -118,9 +131,21 @@ class World {
   InputState& GetInput() { return mInput; }
   Scheduler& GetScheduler() { return mScheduler; }
 
-  // Hooks for the layers that render and simulate physics.
-  void SetPhysicsStep(std::function<void(float)> step) { mPhysicsStep = std::move(step); }
-  void SetRender(std::function<void()> render) { mRender = std::move(render); }
+  // The world's service of type T, created (from a default constructor) on first use.
+  template <class T>
+  T& GetService() {
+    static_assert(std::is_base_of_v<WorldService, T>, "services derive from WorldService");
+    for (auto& [type, service] : mServices)
+      if (type == &typeid(T)) return static_cast<T&>(*service);
+    mServices.emplace_back(&typeid(T), std::make_unique<T>());
+    return static_cast<T&>(*mServices.back().second);
+  }
+  template <class T>
+  T* FindService() const {
+    for (auto& [type, service] : mServices)
+      if (type == &typeid(T)) return static_cast<T*>(service.get());
+    return nullptr;
+  }
 
  private:
   friend class SceneObject;
@@ -155,8 +180,7 @@ class World {
   bool mHasDestroyed = false;
   std::map<std::string, SceneBuilder, std::less<>> mScenes;
   std::string mActiveScene;
-  std::function<void(float)> mPhysicsStep;
-  std::function<void()> mRender;
+  std::vector<std::pair<const std::type_info*, std::unique_ptr<WorldService>>> mServices;
   bool mShuttingDown = false;
 };
 
