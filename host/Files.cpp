@@ -20,7 +20,21 @@ void SetError(std::string* error, std::string text) {
 std::string Errno(const std::string& what, const std::string& path) {
   return what + " \"" + path + "\": " + std::strerror(errno);
 }
+int gFaultCount = 0;
+WriteFault gFaultAt = WriteFault::None;
+// True when an injected fault fires at this point (errno set as the real failure would).
+bool Inject(WriteFault at) {
+  if (gFaultCount <= 0 || gFaultAt != at) return false;
+  --gFaultCount;
+  errno = at == WriteFault::Create ? EACCES : (at == WriteFault::Rename ? EXDEV : ENOSPC);
+  return true;
+}
 }  // namespace
+
+void FailNextWrites(int count, WriteFault at) {
+  gFaultCount = count;
+  gFaultAt = at;
+}
 
 bool Exists(const std::string& path) {
   std::error_code ec;
@@ -65,7 +79,7 @@ bool WriteAtomic(const std::string& path, const void* data, std::size_t size, st
   std::string tmp = (dir / ("." + target.filename().string() + ".tmp" + std::to_string(::getpid()) + "_" +
                             std::to_string(counter++)))
                         .string();
-  int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  int fd = Inject(WriteFault::Create) ? -1 : ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
   if (fd < 0) {
     SetError(error, Errno("cannot create", tmp));
     return false;
@@ -73,7 +87,7 @@ bool WriteAtomic(const std::string& path, const void* data, std::size_t size, st
   const auto* p = static_cast<const char*>(data);
   std::size_t left = size;
   while (left > 0) {
-    ssize_t n = ::write(fd, p, left);
+    ssize_t n = Inject(WriteFault::Write) ? -1 : ::write(fd, p, left);
     if (n < 0) {
       if (errno == EINTR) continue;
       SetError(error, Errno("cannot write", tmp));
@@ -84,7 +98,7 @@ bool WriteAtomic(const std::string& path, const void* data, std::size_t size, st
     p += n;
     left -= static_cast<std::size_t>(n);
   }
-  if (::fsync(fd) != 0) {
+  if (Inject(WriteFault::Flush) || ::fsync(fd) != 0) {
     SetError(error, Errno("cannot flush", tmp));
     ::close(fd);
     ::unlink(tmp.c_str());
@@ -95,7 +109,7 @@ bool WriteAtomic(const std::string& path, const void* data, std::size_t size, st
     ::unlink(tmp.c_str());
     return false;
   }
-  if (::rename(tmp.c_str(), path.c_str()) != 0) {
+  if (Inject(WriteFault::Rename) || ::rename(tmp.c_str(), path.c_str()) != 0) {
     SetError(error, Errno("cannot replace", path));
     ::unlink(tmp.c_str());
     return false;

@@ -29,6 +29,11 @@ bool Delete(const std::string& path, std::string* error = nullptr);
 bool CreateDirectories(const std::string& path, std::string* error = nullptr);
 // Joins two path parts with one separator.
 std::string Join(std::string_view a, std::string_view b);
+
+// Fault injection for tests: the next `count` atomic writes fail at the given point, exactly as a
+// full disk or a lost device would (the temporary file is cleaned up, the target untouched).
+enum class WriteFault { None, Create, Write, Flush, Rename };
+void FailNextWrites(int count, WriteFault at = WriteFault::Write);
 }  // namespace Files
 
 }  // namespace Host

@@ -16,7 +16,7 @@ struct TimeState {
   float timeScale = 1;
   float fixedDeltaTime = 0.02f;  // physics step length
   float maximumDeltaTime = 1.0f / 3.0f;  // a longer frame counts as this long for scaled time
-  float physicsAccumulator = 0;
+  double physicsAccumulator = 0;  // scaled time not yet simulated
   std::int64_t frameCount = 0;
   bool inPhysicsStep = false;
 };

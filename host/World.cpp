@@ -237,7 +237,8 @@ void World::Frame(float unscaledDelta, double realtimeSinceStartup) {
   mTime.physicsAccumulator += mTime.deltaTime;
   int maxSteps = std::max(1, static_cast<int>(std::ceil(mTime.maximumDeltaTime / mTime.fixedDeltaTime)));
   int steps = 0;
-  while (mTime.physicsAccumulator >= mTime.fixedDeltaTime && steps < maxSteps) {
+  // A tiny tolerance keeps float frame lengths (0.1 s = five 0.02 s steps) from losing a step.
+  while (mTime.physicsAccumulator + 1e-6 >= mTime.fixedDeltaTime && steps < maxSteps) {
     float step = mTime.fixedDeltaTime;
     mTime.physicsAccumulator -= step;
     mTime.fixedTime += step;
@@ -247,7 +248,9 @@ void World::Frame(float unscaledDelta, double realtimeSinceStartup) {
     mScheduler.ResumeAfterPhysics();
     ++steps;
   }
-  if (steps == maxSteps) mTime.physicsAccumulator = std::min(mTime.physicsAccumulator, mTime.fixedDeltaTime);
+  if (steps == maxSteps)
+    mTime.physicsAccumulator = std::min(mTime.physicsAccumulator, static_cast<double>(mTime.fixedDeltaTime));
+  if (mTime.physicsAccumulator < 0) mTime.physicsAccumulator = 0;
 
   // 5. every frame
   std::size_t n = mBehaviours.size();
