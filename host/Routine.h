@@ -23,6 +23,7 @@
 #include <cstdint>
 #include <exception>
 #include <utility>
+#include <vector>
 
 namespace Host {
 
@@ -38,7 +39,20 @@ struct RoutineHandle {
   constexpr bool operator==(const RoutineHandle&) const = default;
 };
 
+enum class WaitKind : std::uint8_t { None, NextFrame, ScaledTime, RealTime, EndOfFrame, AfterPhysics, Routine, Faulted };
+
+// A routine parked in a scheduler queue: its record and the generation it had when it parked.
+struct ParkedRoutine {
+  std::uint32_t index, generation;
+};
+
 namespace detail {
+// The scheduler whose routine is running on this thread, and its next-frame queue; set by the
+// scheduler around each step, so the frames themselves stay small.
+inline thread_local Scheduler* tCurrentScheduler = nullptr;
+inline thread_local std::vector<ParkedRoutine>* tNextFrameQueue = nullptr;
+// Keeps the exception that ended a routine's step until the scheduler reports it.
+void StoreRoutineException(std::exception_ptr e) noexcept;
 // Coroutine frames come from a pool of size classes, so a steady stream of short routines allocates
 // nothing once the pool is warm.
 void* AllocateFrame(std::size_t size);
@@ -49,13 +63,17 @@ class Routine {
  public:
   struct promise_type {
     std::uint32_t record = 0;  // the scheduler's record of this routine while it is started
-    std::exception_ptr exception;
+    std::uint32_t generation = 0;
+    WaitKind wait = WaitKind::None;  // what it is parked on
 
     Routine get_return_object() { return Routine(std::coroutine_handle<promise_type>::from_promise(*this)); }
     std::suspend_always initial_suspend() noexcept { return {}; }
     std::suspend_always final_suspend() noexcept { return {}; }
     void return_void() noexcept {}
-    void unhandled_exception() noexcept { exception = std::current_exception(); }
+    void unhandled_exception() noexcept {
+      detail::StoreRoutineException(std::current_exception());
+      wait = WaitKind::Faulted;
+    }
 
     static void* operator new(std::size_t size) { return detail::AllocateFrame(size); }
     static void operator delete(void* p, std::size_t size) noexcept { detail::FreeFrame(p, size); }
@@ -97,8 +115,6 @@ class Routine {
   Handle mHandle;
 };
 
-enum class WaitKind : std::uint8_t { None, NextFrame, ScaledTime, RealTime, EndOfFrame, AfterPhysics, Routine };
-
 namespace detail {
 // Parks the routine that owns `h` on a wait; returns false when the wait is already over and the
 // routine should continue at once.
@@ -113,7 +129,19 @@ struct BasicWait {
   void await_resume() const noexcept {}
 };
 
-inline BasicWait<WaitKind::NextFrame> NextFrame() { return {}; }
+// The most common wait, parked without a call into the scheduler.
+struct NextFrameWait {
+  bool await_ready() const noexcept { return false; }
+  bool await_suspend(Routine::Handle h) const {
+    auto& p = h.promise();
+    p.wait = WaitKind::NextFrame;
+    detail::tNextFrameQueue->push_back({p.record, p.generation});
+    return true;
+  }
+  void await_resume() const noexcept {}
+};
+
+inline NextFrameWait NextFrame() { return {}; }
 inline BasicWait<WaitKind::ScaledTime> WaitForSeconds(float seconds) { return {seconds}; }
 inline BasicWait<WaitKind::RealTime> WaitForSecondsRealtime(float seconds) { return {seconds}; }
 inline BasicWait<WaitKind::EndOfFrame> EndOfFrame() { return {}; }

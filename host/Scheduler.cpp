@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <memory>
 
 #include "host/Log.h"
 #include "host/SceneObject.h"
@@ -14,14 +15,19 @@ namespace Host {
 
 namespace detail {
 namespace {
-constexpr std::size_t kGranule = 64;
-constexpr std::size_t kClasses = 32;  // frames up to 2 KiB are pooled
+// Frames are carved from 64 KiB slabs in 16-byte size classes: frames of routines started one after
+// another sit next to each other in memory, which keeps stepping many of them cache friendly.
+constexpr std::size_t kGranule = 16;
+constexpr std::size_t kClasses = 64;  // frames up to 1 KiB are pooled
+constexpr std::size_t kSlabBytes = 64 * 1024;
 struct FramePool {
-  std::array<std::vector<void*>, kClasses> free;
-  ~FramePool() {
-    for (auto& list : free)
-      for (void* p : list) ::operator delete(p);
-  }
+  struct SizeClass {
+    std::vector<void*> free;
+    char* next = nullptr;
+    std::size_t left = 0;  // frames still uncarved in the current slab
+  };
+  std::array<SizeClass, kClasses> classes;
+  std::vector<std::unique_ptr<char[]>> slabs;
 };
 FramePool& Pool() {
   thread_local FramePool pool;
@@ -32,13 +38,23 @@ FramePool& Pool() {
 void* AllocateFrame(std::size_t size) {
   std::size_t cls = (size + kGranule - 1) / kGranule;
   if (cls == 0 || cls > kClasses) return ::operator new(size);
-  auto& list = Pool().free[cls - 1];
-  if (!list.empty()) {
-    void* p = list.back();
-    list.pop_back();
+  FramePool& pool = Pool();
+  auto& c = pool.classes[cls - 1];
+  if (!c.free.empty()) {
+    void* p = c.free.back();
+    c.free.pop_back();
     return p;
   }
-  return ::operator new(cls * kGranule);
+  std::size_t bytes = cls * kGranule;
+  if (c.left == 0) {
+    pool.slabs.push_back(std::make_unique<char[]>(kSlabBytes));
+    c.next = pool.slabs.back().get();
+    c.left = kSlabBytes / bytes;
+  }
+  void* p = c.next;
+  c.next += bytes;
+  --c.left;
+  return p;
 }
 
 void FreeFrame(void* p, std::size_t size) noexcept {
@@ -47,21 +63,26 @@ void FreeFrame(void* p, std::size_t size) noexcept {
     ::operator delete(p);
     return;
   }
-  auto& list = Pool().free[cls - 1];
+  auto& list = Pool().classes[cls - 1].free;
   try {
     list.push_back(p);
   } catch (...) {
-    ::operator delete(p);
+    // Out of memory for the free list: the frame stays in its slab, unused until exit.
   }
 }
 
+namespace {
+thread_local std::exception_ptr tRoutineException;
+}
+void StoreRoutineException(std::exception_ptr e) noexcept { tRoutineException = std::move(e); }
+
 bool Park(Routine::Handle h, WaitKind kind, double value, RoutineHandle other) {
-  return World::Current().GetScheduler().Park(h.promise().record, kind, value, other);
+  return tCurrentScheduler->Park(h.promise().record, kind, value, other);
 }
 }  // namespace detail
 
 bool Routine::NestedAwaiter::await_suspend(Handle awaiting) {
-  return World::Current().GetScheduler().StartNested(awaiting.promise().record, *routine);
+  return detail::tCurrentScheduler->StartNested(awaiting.promise().record, *routine);
 }
 
 bool RoutineHandle::IsRunning() const {
@@ -92,6 +113,8 @@ Scheduler::TimerEntry Scheduler::TimerHeap::Pop() {
 
 Scheduler::Scheduler(const TimeState& time) : mTime(time) {
   mRecords.reserve(64);
+  mCold.reserve(64);
+  mCold.emplace_back();
   mRecords.emplace_back();  // record 0 is never used, so a zero handle is never running
 }
 
@@ -105,14 +128,13 @@ std::uint32_t Scheduler::Allocate() {
   } else {
     i = static_cast<std::uint32_t>(mRecords.size());
     mRecords.emplace_back();
+    mCold.emplace_back();
   }
   Record& r = mRecords[i];
   r.inUse = true;
   r.running = false;
   r.stopRequested = false;
-  r.wait = WaitKind::None;
-  r.waitingOn = {};
-  r.waiters.clear();
+  mCold[i].waitingOn = {};
   ++mLive;
   return i;
 }
@@ -131,12 +153,15 @@ RoutineHandle Scheduler::Start(Routine routine, Behaviour& owner) {
   std::uint32_t i = Allocate();
   Record& r = mRecords[i];
   r.handle = routine.Release();
-  r.handle.promise().record = i;
-  r.owner = owner.Id();
+  auto& promise = r.handle.promise();
+  promise.record = i;
+  promise.generation = r.generation;
+  Cold& cold = mCold[i];
+  cold.owner = owner.Id();
   // Link at the head of the owner's list.
-  r.prev = -1;
-  r.next = owner.mFirstRoutine;
-  if (owner.mFirstRoutine >= 0) mRecords[static_cast<std::uint32_t>(owner.mFirstRoutine)].prev = static_cast<std::int32_t>(i);
+  cold.prev = -1;
+  cold.next = owner.mFirstRoutine;
+  if (owner.mFirstRoutine >= 0) mCold[static_cast<std::uint32_t>(owner.mFirstRoutine)].prev = static_cast<std::int32_t>(i);
   owner.mFirstRoutine = static_cast<std::int32_t>(i);
   RoutineHandle handle{i, r.generation};
   Resume(i);
@@ -144,39 +169,55 @@ RoutineHandle Scheduler::Start(Routine routine, Behaviour& owner) {
 }
 
 void Scheduler::Resume(std::uint32_t i) {
+  Scheduler* previousScheduler = detail::tCurrentScheduler;
+  std::vector<ParkedRoutine>* previousQueue = detail::tNextFrameQueue;
+  detail::tCurrentScheduler = this;
+  detail::tNextFrameQueue = &mNextFrame;
+  Step(i);
+  detail::tCurrentScheduler = previousScheduler;
+  detail::tNextFrameQueue = previousQueue;
+}
+
+// One step of routine i; the caller has made this scheduler the current one.
+inline void Scheduler::Step(std::uint32_t i) {
   RoutineHandle previous = mCurrent;
-  mCurrent = {i, mRecords[i].generation};
-  mRecords[i].running = true;
-  mRecords[i].wait = WaitKind::None;
-  Routine::Handle h = mRecords[i].handle;
+  Record& before = mRecords[i];
+  mCurrent = {i, before.generation};
+  before.running = true;
+  Routine::Handle h = before.handle;
+  h.promise().wait = WaitKind::None;
   h.resume();
   mCurrent = previous;
   Record& r = mRecords[i];  // the vector may have grown during the step
   r.running = false;
-  if (h.promise().exception) {
+  if (h.promise().wait == WaitKind::Faulted || r.stopRequested || h.done()) [[unlikely]]
+    AfterLastStep(i, h);
+}
+
+void Scheduler::AfterLastStep(std::uint32_t i, Routine::Handle h) {
+  if (h.promise().wait == WaitKind::Faulted) {
+    std::exception_ptr e = std::exchange(detail::tRoutineException, nullptr);
     try {
-      std::rethrow_exception(h.promise().exception);
-    } catch (const std::exception& e) {
-      Log::Error(std::string("A routine ended with an exception: ") + e.what());
+      if (e) std::rethrow_exception(e);
+    } catch (const std::exception& ex) {
+      Log::Error(std::string("A routine ended with an exception: ") + ex.what());
     } catch (...) {
       Log::Error("A routine ended with an exception");
     }
-    h.promise().exception = nullptr;
-    Finish(i);
-    return;
   }
-  if (h.done() || r.stopRequested) Finish(i);
+  Finish(i);
 }
 
-void Scheduler::Unlink(Record& r, std::uint32_t i) {
-  if (r.prev >= 0) mRecords[static_cast<std::uint32_t>(r.prev)].next = r.next;
-  else if (auto* owner = static_cast<Behaviour*>(detail::ResolveObject(r.owner)); owner && owner->mFirstRoutine == static_cast<std::int32_t>(i))
-    owner->mFirstRoutine = r.next;
+void Scheduler::Unlink(std::uint32_t i) {
+  Cold& c = mCold[i];
+  if (c.prev >= 0) mCold[static_cast<std::uint32_t>(c.prev)].next = c.next;
+  else if (auto* owner = static_cast<Behaviour*>(detail::ResolveObject(c.owner)); owner && owner->mFirstRoutine == static_cast<std::int32_t>(i))
+    owner->mFirstRoutine = c.next;
   else {
     // The owner's identity is already gone (it is being destroyed): nothing points at us but neighbours.
   }
-  if (r.next >= 0) mRecords[static_cast<std::uint32_t>(r.next)].prev = r.prev;
-  r.prev = r.next = -1;
+  if (c.next >= 0) mCold[static_cast<std::uint32_t>(c.next)].prev = c.prev;
+  c.prev = c.next = -1;
 }
 
 void Scheduler::Finish(std::uint32_t i) {
@@ -184,10 +225,17 @@ void Scheduler::Finish(std::uint32_t i) {
   if (!r.inUse) return;
   RoutineHandle self{i, r.generation};
   std::vector<RoutineHandle> waiters;
-  waiters.swap(r.waiters);
+  if (r.hasWaiters) {
+    auto it = mWaiters.find(i);
+    if (it != mWaiters.end()) {
+      waiters.swap(it->second);
+      mWaiters.erase(it);
+    }
+    r.hasWaiters = false;
+  }
   Routine::Handle h = r.handle;
   r.handle = {};
-  Unlink(r, i);
+  Unlink(i);
   r.inUse = false;
   if (++r.generation == 0) r.generation = 1;
   mFree.push_back(i);
@@ -196,13 +244,9 @@ void Scheduler::Finish(std::uint32_t i) {
   for (RoutineHandle w : waiters) {
     if (!IsRunning(w)) continue;
     Record& wr = mRecords[w.index];
-    if (wr.running || wr.stopRequested || wr.wait != WaitKind::Routine || !(wr.waitingOn == self)) continue;
+    if (wr.running || wr.stopRequested || wr.handle.promise().wait != WaitKind::Routine || !(mCold[w.index].waitingOn == self))
+      continue;
     Resume(w.index);
-  }
-  // Keep the waiter list's storage for the next user of this record.
-  if (waiters.capacity() > 0 && mRecords[i].waiters.capacity() == 0) {
-    waiters.clear();
-    mRecords[i].waiters.swap(waiters);
   }
 }
 
@@ -219,7 +263,7 @@ void Scheduler::Stop(RoutineHandle handle) {
 void Scheduler::StopAll(Behaviour& owner) {
   if (owner.mFirstRoutine < 0) return;
   std::vector<std::uint32_t> list;
-  for (std::int32_t i = owner.mFirstRoutine; i >= 0; i = mRecords[static_cast<std::uint32_t>(i)].next)
+  for (std::int32_t i = owner.mFirstRoutine; i >= 0; i = mCold[static_cast<std::uint32_t>(i)].next)
     list.push_back(static_cast<std::uint32_t>(i));
   // Mark first so that none of them is resumed as a waiter of another while they go.
   for (auto i : list) mRecords[i].stopRequested = true;
@@ -230,7 +274,8 @@ void Scheduler::StopAll(Behaviour& owner) {
 bool Scheduler::Park(std::uint32_t index, WaitKind kind, double value, RoutineHandle other) {
   Record& r = mRecords[index];
   std::uint32_t gen = r.generation;
-  r.wait = kind;
+  WaitKind& wait = r.handle.promise().wait;
+  wait = kind;
   switch (kind) {
     case WaitKind::NextFrame: mNextFrame.push_back({index, gen}); break;
     case WaitKind::EndOfFrame: mEndOfFrame.push_back({index, gen}); break;
@@ -243,19 +288,20 @@ bool Scheduler::Park(std::uint32_t index, WaitKind kind, double value, RoutineHa
       break;
     case WaitKind::Routine:
       if (!IsRunning(other)) {
-        r.wait = WaitKind::None;
+        wait = WaitKind::None;
         return false;
       }
-      r.waitingOn = other;
-      mRecords[other.index].waiters.push_back({index, gen});
+      mCold[index].waitingOn = other;
+      mRecords[other.index].hasWaiters = true;
+      mWaiters[other.index].push_back({index, gen});
       break;
-    case WaitKind::None: r.wait = WaitKind::None; return false;
+    case WaitKind::None: return false;
   }
   return true;
 }
 
 bool Scheduler::StartNested(std::uint32_t awaiting, Routine& routine) {
-  Behaviour* owner = static_cast<Behaviour*>(detail::ResolveObject(mRecords[awaiting].owner));
+  Behaviour* owner = static_cast<Behaviour*>(detail::ResolveObject(mCold[awaiting].owner));
   if (!owner) return false;
   RoutineHandle inner = Start(std::move(routine), *owner);
   return Park(awaiting, WaitKind::Routine, 0, inner);
@@ -265,12 +311,18 @@ void Scheduler::ResumeList(std::vector<Ref>& list, std::vector<Ref>& scratch, Wa
   if (list.empty()) return;
   // Routines that park again while the list runs go to the fresh list, for the next round.
   scratch.swap(list);
+  Scheduler* previousScheduler = detail::tCurrentScheduler;
+  std::vector<ParkedRoutine>* previousQueue = detail::tNextFrameQueue;
+  detail::tCurrentScheduler = this;
+  detail::tNextFrameQueue = &mNextFrame;
   for (const Ref& ref : scratch) {
     if (!Matches(ref)) continue;
     Record& r = mRecords[ref.index];
-    if (r.running || r.wait != kind || r.stopRequested) continue;
-    Resume(ref.index);
+    if (r.running || r.stopRequested || r.handle.promise().wait != kind) continue;
+    Step(ref.index);
   }
+  detail::tCurrentScheduler = previousScheduler;
+  detail::tNextFrameQueue = previousQueue;
   scratch.clear();
 }
 
@@ -290,7 +342,7 @@ void Scheduler::ResumeHeap(TimerHeap& heap, double now, WaitKind kind) {
       continue;
     }
     Record& r = mRecords[e.index];
-    if (r.running || r.wait != kind || r.stopRequested) continue;
+    if (r.running || r.stopRequested || r.handle.promise().wait != kind) continue;
     Resume(e.index);
   }
 }
@@ -386,12 +438,13 @@ void Scheduler::DestroyAll() {
     Routine::Handle h = r.handle;
     r.handle = {};
     r.inUse = false;
-    r.waiters.clear();
+    r.hasWaiters = false;
     if (++r.generation == 0) r.generation = 1;
     mFree.push_back(i);
     --mLive;
     if (h) h.destroy();
   }
+  mWaiters.clear();
   mNextFrame.clear();
   mEndOfFrame.clear();
   mAfterPhysics.clear();

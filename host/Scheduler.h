@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "host/Object.h"
@@ -48,21 +49,22 @@ class Scheduler {
   bool StartNested(std::uint32_t awaitingRecord, Routine& routine);
 
  private:
+  // Kept small: resuming a routine touches only its record and its frame.
   struct Record {
     Routine::Handle handle;
     std::uint32_t generation = 1;
-    ObjectId owner;
-    std::int32_t prev = -1, next = -1;  // the owner's list
     bool inUse = false;
     bool running = false;
     bool stopRequested = false;
-    WaitKind wait = WaitKind::None;
+    bool hasWaiters = false;
+  };
+  // What starting, stopping and waiting on a routine need, beside the hot record.
+  struct Cold {
+    ObjectId owner;
+    std::int32_t prev = -1, next = -1;  // the owner's list
     RoutineHandle waitingOn;
-    std::vector<RoutineHandle> waiters;
   };
-  struct Ref {
-    std::uint32_t index, generation;
-  };
+  using Ref = ParkedRoutine;
   struct TimerEntry {
     double due;
     std::uint64_t sequence;
@@ -86,8 +88,10 @@ class Scheduler {
 
   std::uint32_t Allocate();
   void Resume(std::uint32_t index);
+  void Step(std::uint32_t index);
+  void AfterLastStep(std::uint32_t index, Routine::Handle h);
   void Finish(std::uint32_t index);
-  void Unlink(Record& r, std::uint32_t index);
+  void Unlink(std::uint32_t index);
   bool Matches(const Ref& ref) const {
     const Record& r = mRecords[ref.index];
     return r.inUse && r.generation == ref.generation;
@@ -98,6 +102,8 @@ class Scheduler {
 
   const TimeState& mTime;
   std::vector<Record> mRecords;
+  std::vector<Cold> mCold;
+  std::unordered_map<std::uint32_t, std::vector<RoutineHandle>> mWaiters;  // by awaited record
   std::vector<std::uint32_t> mFree;
   int mLive = 0;
   RoutineHandle mCurrent;

@@ -1,0 +1,24 @@
+#pragma once
+// Counts heap allocations made through the global operator new, so a benchmark can report how many
+// allocations a piece of work costs. Include in exactly one translation unit of a benchmark program.
+
+#include <atomic>
+#include <cstddef>
+#include <cstdlib>
+#include <new>
+
+namespace BenchSupport {
+inline std::atomic<long long> gAllocations{0};
+inline long long Allocations() { return gAllocations.load(std::memory_order_relaxed); }
+}  // namespace BenchSupport
+
+void* operator new(std::size_t size) {
+  BenchSupport::gAllocations.fetch_add(1, std::memory_order_relaxed);
+  if (void* p = std::malloc(size ? size : 1)) return p;
+  throw std::bad_alloc();
+}
+void* operator new[](std::size_t size) { return operator new(size); }
+void operator delete(void* p) noexcept { std::free(p); }  // NOLINT
+void operator delete[](void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
