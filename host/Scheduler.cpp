@@ -295,7 +295,8 @@ bool Scheduler::Park(std::uint32_t index, WaitKind kind, double value, RoutineHa
       mRecords[other.index].hasWaiters = true;
       mWaiters[other.index].push_back({index, gen});
       break;
-    case WaitKind::None: return false;
+    case WaitKind::None:
+    case WaitKind::Faulted: wait = WaitKind::None; return false;
   }
   return true;
 }

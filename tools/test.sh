@@ -7,16 +7,32 @@ cd "$(dirname "$0")/.."
 
 tools/setup.sh
 JOBS=$(nproc)
+PASSED=0
+LOG=$(mktemp)
+trap 'rm -f "$LOG"' EXIT
+
+# Runs ctest on a build folder and adds its count of passed tests.
+run_suite() {
+  local dir=$1
+  shift
+  "$@" ctest --test-dir "$dir" --output-on-failure -j "$JOBS" | tee "$LOG"
+  local n
+  n=$(sed -n 's/.*tests passed, 0 tests failed out of \([0-9][0-9]*\).*/\1/p' "$LOG")
+  PASSED=$((PASSED + ${n:-0}))
+}
 
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build build -j "$JOBS"
-ctest --test-dir build --output-on-failure -j "$JOBS"
+run_suite build
 
-if [ "${1:-}" = "--quick" ]; then exit 0; fi
+if [ "${1:-}" != "--quick" ]; then
+  cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DVANTOR_SANITIZE=ON -DVANTOR_BUILD_BENCH=OFF >/dev/null
+  cmake --build build-asan -j "$JOBS"
+  run_suite build-asan env ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 \
+    UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 
-cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DVANTOR_SANITIZE=ON -DVANTOR_BUILD_BENCH=OFF >/dev/null
-cmake --build build-asan -j "$JOBS"
-ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-  ctest --test-dir build-asan --output-on-failure -j "$JOBS"
+  tools/fuzz.sh 20
+fi
 
-tools/fuzz.sh 20
+echo
+echo "tests: $PASSED passed, 0 failed"
