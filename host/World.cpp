@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "host/Log.h"
+#include "host/MainThread.h"
 
 namespace Host {
 
@@ -11,7 +12,10 @@ namespace {
 thread_local World* gCurrent = nullptr;
 }
 
-World::World() : mPrevious(gCurrent) { gCurrent = this; }
+World::World() : mPrevious(gCurrent) {
+  gCurrent = this;
+  MainThread::MarkCurrentAsMain();
+}
 
 World::~World() {
   mShuttingDown = true;
@@ -229,6 +233,7 @@ void World::Frame(float unscaledDelta, double realtimeSinceStartup) {
   mTime.deltaTime = std::min(unscaledDelta, mTime.maximumDeltaTime) * mTime.timeScale;
   mTime.time += mTime.deltaTime;
   mInput.Sample(unscaledDelta);
+  MainThread::RunPending();
 
   // 3. before the first frame
   RunStarts();

@@ -2,14 +2,18 @@
 // The world: every scene object of the running application, the scenes it can load, the routine
 // scheduler, time and input, and the frame loop that calls behaviours in a fixed order:
 //
-//   1. input sampled                       6. timed calls (Invoke) that are due
-//   2. time advanced                       7. routines waiting for the next frame, then for
-//   3. OnFirstFrame of new behaviours         scaled or real seconds
-//   4. zero or more physics steps, each    8. delayed destroys that are due
-//      followed by the routines waiting    9. render
-//      for the physics step               10. GUI pass (OnGui)
-//   5. OnFrame of every behaviour          11. routines waiting for the end of the frame
-//                                          12. memory of destroyed objects released
+//    1. time advanced (scaled, unscaled and real)
+//    2. input sampled, then work posted from other threads (MainThread) run
+//    3. OnFirstFrame of behaviours created or enabled since the last frame
+//    4. zero or more physics steps, each followed by the routines waiting for the physics step
+//    5. OnFrame of every behaviour
+//    6. timed calls (Invoke) that are due
+//    7. routines waiting for the next frame, then for scaled seconds, then for real seconds
+//    8. delayed destroys that are due
+//    9. render (world services)
+//   10. GUI pass (OnGui)
+//   11. routines waiting for the end of the frame
+//   12. memory of destroyed objects released
 //
 // Behaviours are called in the order they were created.
 

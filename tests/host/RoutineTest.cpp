@@ -2,6 +2,9 @@
 
 #include <memory>
 #include <stdexcept>
+#include <thread>
+
+#include "host/MainThread.h"
 
 #include "Recorder.h"
 #include "support/HeadlessWorld.h"
@@ -267,4 +270,21 @@ TEST_F(Routines, StoppedWaitsDoNotPileUp) {
   }(fired));
   Run(0.6f);
   EXPECT_TRUE(fired);
+}
+
+TEST_F(Routines, WorkFromOtherThreadsRunsOnTheMainThreadInTheNextFrame) {
+  std::vector<int> order;
+  std::thread::id ranOn;
+  std::thread other([&] {
+    for (int i = 0; i < 3; ++i) Host::MainThread::Post([&order, &ranOn, i] {
+      order.push_back(i);
+      ranOn = std::this_thread::get_id();
+    });
+  });
+  other.join();
+  EXPECT_TRUE(order.empty());  // nothing runs on the posting thread
+  Step();
+  EXPECT_EQ(order, (std::vector<int>{0, 1, 2}));
+  EXPECT_EQ(ranOn, std::this_thread::get_id());
+  EXPECT_TRUE(Host::MainThread::IsMainThread());
 }
