@@ -132,7 +132,9 @@ class Rigidbody2D final : public Behaviour {
   RigidbodyType2D BodyType() const { return mType; }
   void SetBodyType(RigidbodyType2D type);
   bool IsKinematic() const { return mType == RigidbodyType2D::Kinematic; }
-  void SetIsKinematic(bool kinematic) { SetBodyType(kinematic ? RigidbodyType2D::Kinematic : RigidbodyType2D::Dynamic); }
+  void SetIsKinematic(bool kinematic) {
+    SetBodyType(kinematic ? RigidbodyType2D::Kinematic : RigidbodyType2D::Dynamic);
+  }
 
   Vector2 Position() const;
   // Teleports the body and its transform now.
@@ -159,6 +161,7 @@ class Rigidbody2D final : public Behaviour {
 
  private:
   friend class PhysicsWorld;
+  friend class Collider2D;
   RigidbodyType2D mType = RigidbodyType2D::Dynamic;
   float mGravityScale = 1;
   Vector2 mVelocity;         // kept here while the body is out of the physics world
@@ -243,6 +246,7 @@ class PhysicsWorld final : public WorldService {
   void Remove(Rigidbody2D& b);
   void Add(Rigidbody& b);
   void Remove(Rigidbody& b);
+  void ApplySettings(Rigidbody2D& b);
   bool TestPoint(const Collider2D& c, Vector2 point);
   std::unique_ptr<Impl> mImpl;
   Vector3 mGravity3D{0, -9.81f, 0};
@@ -252,7 +256,8 @@ class PhysicsWorld final : public WorldService {
 class Physics2D {
  public:
   static std::vector<Collider2D*> OverlapPointAll(Vector2 point, int layerMask = LayerMask::AllLayers);
-  static int OverlapPointNonAlloc(Vector2 point, std::vector<Collider2D*>& results, int layerMask = LayerMask::AllLayers);
+  static int OverlapPointNonAlloc(Vector2 point, std::vector<Collider2D*>& results,
+                                  int layerMask = LayerMask::AllLayers);
   // The first collider found at `point`, or nullptr. Valid for this call only.
   static Collider2D* OverlapPoint(Vector2 point, int layerMask = LayerMask::AllLayers);
   static Vector2 Gravity();

@@ -14,6 +14,7 @@
 #include "host/Random.h"
 #include "host/Settings.h"
 #include "host/World.h"
+#include "host/audio/Audio.h"
 
 namespace TestSupport {
 
@@ -48,6 +49,7 @@ class HeadlessWorldTest : public ::testing::Test {
     Host::Application::ResetQuitRequest();
     Host::Settings::Reload();
     Host::Random::InitState(12345);
+    Host::Audio::SetDeviceKind(Host::AudioDeviceKind::Null);
     mWorld = std::make_unique<Host::World>();
   }
   void TearDown() override {

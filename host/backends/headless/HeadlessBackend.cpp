@@ -1,11 +1,14 @@
 #include "host/backends/headless/HeadlessBackend.h"
 
 #include "host/World.h"
+#include "host/audio/Audio.h"
 
 namespace Host {
 
 bool HeadlessBackend::Open(World& world) {
   world.GetInput().SetScreenSize(mWidth, mHeight);
+  // No sound card: playback runs on the silent device, driven by the virtual clock.
+  Audio::SetDeviceKind(AudioDeviceKind::Null);
   return true;
 }
 
