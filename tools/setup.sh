@@ -10,7 +10,7 @@ PACKAGES=(
   libsdl2-dev libgles2-mesa-dev libegl1-mesa-dev libgl1-mesa-dri
   libopenal-dev libpugixml-dev libbox2d-dev libstb-dev libtweeny-dev
   fonts-dejavu-core xvfb xauth
-  vorbis-tools
+  vorbis-tools librsvg2-bin
 )
 
 missing=()
