@@ -247,14 +247,16 @@ class LoggingSwitch : public TestSupport::HeadlessWorldTest {
  protected:
   void SetUp() override {
     HeadlessWorldTest::SetUp();
+    mPrevious = VantorEngine::GetBoolPreferences();
     VantorEngine::SetBoolPreferences(&store);
   }
   void TearDown() override {
-    VantorEngine::SetBoolPreferences(nullptr);
+    VantorEngine::SetBoolPreferences(mPrevious);
     Vantor::LoggingType = VantorEngine::LogType::Default;
     HeadlessWorldTest::TearDown();
   }
   FakeSwitchStore store;
+  VantorEngine::IBoolPreferences* mPrevious = nullptr;
 };
 
 TEST_F(LoggingSwitch, LevelsAreFilteredThenTheStoredSwitchDecides) {

@@ -1,0 +1,140 @@
+// Save() and a cold load of stores of integer entries, and the memory a load takes.
+//
+//   build-persist/bench/persistence/persistence_bench
+//
+// Save and load go through the real file in a temporary persistent data folder (Save() flushes the
+// file to disk, so its time depends on the disk). Encode and Decode are the format's work alone.
+// "peak_x" is the largest extra heap in use during a load divided by the file's size; "kept_x" is
+// what the loaded store keeps, also divided by the file's size (both counted by the allocator
+// below).
+
+#include <benchmark/benchmark.h>
+#include <malloc.h>
+#include <stdlib.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <new>
+#include <string>
+
+#include "host/Application.h"
+#include "persistence/Nrbf.h"
+#include "persistence/VP.h"
+
+namespace {
+// Heap accounting, on only while a load's memory is measured so the timings do not pay for it.
+bool gCounting = false;
+std::size_t gInUse = 0;
+std::size_t gPeak = 0;
+
+void* Counted(std::size_t size) {
+  void* p = std::malloc(size == 0 ? 1 : size);
+  if (!p) throw std::bad_alloc();
+  if (gCounting) {
+    gInUse += malloc_usable_size(p);
+    if (gInUse > gPeak) gPeak = gInUse;
+  }
+  return p;
+}
+void Uncounted(void* p) {
+  if (!p) return;
+  if (gCounting) {
+    std::size_t n = malloc_usable_size(p);
+    gInUse = gInUse > n ? gInUse - n : 0;
+  }
+  std::free(p);
+}
+}  // namespace
+
+void* operator new(std::size_t n) { return Counted(n); }
+void* operator new[](std::size_t n) { return Counted(n); }
+void operator delete(void* p) noexcept { Uncounted(p); }
+void operator delete[](void* p) noexcept { Uncounted(p); }
+void operator delete(void* p, std::size_t) noexcept { Uncounted(p); }
+void operator delete[](void* p, std::size_t) noexcept { Uncounted(p); }
+
+namespace {
+
+using VantorEngine::Serialization::PrefType;
+using VantorEngine::Serialization::VP;
+namespace Nrbf = VantorEngine::Serialization::Nrbf;
+
+void UseTemporaryFolder() {
+  static std::string folder = [] {
+    std::string tmpl = (std::filesystem::temp_directory_path() / "vantor-bench-XXXXXX").string();
+    return std::string(::mkdtemp(tmpl.data()));
+  }();
+  Host::ApplicationSettings s;
+  s.persistentDataPath = folder;
+  s.isEditor = false;
+  Host::Application::Configure(s);
+}
+
+void FillStore(int entries) {
+  UseTemporaryFolder();
+  VP::DeleteAll();
+  for (int i = 0; i < entries; ++i) VP::SetInt("key" + std::to_string(i), i * 7 - 1000);
+  VP::Save();
+}
+
+void BM_Save(benchmark::State& state) {
+  FillStore(static_cast<int>(state.range(0)));
+  for (auto _ : state) VP::Save();
+  state.counters["file_bytes"] = static_cast<double>(std::filesystem::file_size(VP::FilePath()));
+}
+
+void BM_ColdLoad(benchmark::State& state) {
+  FillStore(static_cast<int>(state.range(0)));
+  const double fileBytes = static_cast<double>(std::filesystem::file_size(VP::FilePath()));
+  // Memory of one load, counted before the timed loop.
+  VP::Reload();
+  gInUse = gPeak = 0;
+  gCounting = true;
+  VP::HasKey(PrefType::Integer, "key0");
+  gCounting = false;
+  state.counters["peak_x"] = static_cast<double>(gPeak) / fileBytes;
+  state.counters["kept_x"] = static_cast<double>(gInUse) / fileBytes;
+  for (auto _ : state) {
+    VP::Reload();
+    benchmark::DoNotOptimize(VP::HasKey(PrefType::Integer, "key0"));
+  }
+  state.counters["file_bytes"] = fileBytes;
+}
+
+void BM_SavePlusLoad(benchmark::State& state) {
+  FillStore(static_cast<int>(state.range(0)));
+  for (auto _ : state) {
+    VP::Save();
+    VP::Reload();
+    benchmark::DoNotOptimize(VP::HasKey(PrefType::Integer, "key0"));
+  }
+}
+
+VP::PreferenceLists IntegerStore(int entries) {
+  std::vector<VP::PreferenceList> lists(11);
+  for (int i = 0; i < entries; ++i) {
+    lists[0].Add(std::make_unique<VP::Pref<int>>(PrefType::Integer, "key" + std::to_string(i), i * 7 - 1000));
+  }
+  return VP::PreferenceLists(std::move(lists), 16, 11);
+}
+
+// The format's own work, in memory: the store's graph to bytes, and bytes to the store's lists.
+void BM_Encode(benchmark::State& state) {
+  VP::PreferenceLists store = IntegerStore(static_cast<int>(state.range(0)));
+  for (auto _ : state) benchmark::DoNotOptimize(Nrbf::WritePreferences(store));
+}
+
+void BM_Decode(benchmark::State& state) {
+  std::vector<std::uint8_t> bytes = Nrbf::WritePreferences(IntegerStore(static_cast<int>(state.range(0))));
+  for (auto _ : state) benchmark::DoNotOptimize(Nrbf::ReadPreferences(bytes));
+}
+
+}  // namespace
+
+BENCHMARK(BM_Save)->Arg(10)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ColdLoad)->Arg(10)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_SavePlusLoad)->Arg(10)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Encode)->Arg(10)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Decode)->Arg(10)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
+
+BENCHMARK_MAIN();

@@ -1,0 +1,1032 @@
+// The MS-NRBF reader of the store's graph, in two layers:
+//  - Decoder turns the bytes into typed records, one top-level record (with everything written
+//    inside it) at a time, and refuses at once any class, library or record the store does not use.
+//  - Builder turns those records into the store's own objects and, at the end, checks the graph's
+//    shape from the root down: store, list of 11 lists, storage arrays, entries.
+// Nothing is allocated from a length or count in the data before the bytes are there: lengths are
+// checked against what is left of the data, and arrays keep only the elements actually present.
+
+#include <algorithm>
+#include <array>
+#include <bit>
+#include <climits>
+#include <cstring>
+#include <optional>
+#include <span>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+#include "persistence/Nrbf.h"
+#include "persistence/NrbfNames.h"
+#include "persistence/Utf8.h"
+
+namespace VantorEngine::Serialization::Nrbf {
+
+namespace {
+
+using IPref = VP::IPref;
+
+constexpr int kMaxDepth = 32;
+
+// A short printable form of a text from the data, for messages.
+std::string Printable(std::string_view s) {
+  std::string out = "'";
+  std::size_t n = 0;
+  for (char ch : s) {
+    if (++n > 80) {
+      out += "...";
+      break;
+    }
+    auto c = static_cast<unsigned char>(ch);
+    if (c >= 0x20 && c < 0x7F && c != '\\' && c != '\'') {
+      out += ch;
+    } else {
+      static constexpr char hex[] = "0123456789abcdef";
+      out += "\\x";
+      out += hex[c >> 4];
+      out += hex[c & 15];
+    }
+  }
+  return out + "'";
+}
+
+[[noreturn]] void Fail(std::uint64_t offset, const std::string& what) {
+  throw std::runtime_error("damaged preference data at byte " + std::to_string(offset) + ": " + what);
+}
+
+// The store's classes, in the order of their value kind for the entry classes.
+enum class ClassKind : std::uint8_t {
+  Store,
+  OuterList,
+  InnerList,
+  PrefInt32,
+  PrefSingle,
+  PrefDouble,
+  PrefInt64,
+  PrefString,
+  PrefBoolean,
+  PrefTypeEnum,
+};
+constexpr int ValueKindOf(ClassKind k) { return static_cast<int>(k) - static_cast<int>(ClassKind::PrefInt32); }
+constexpr bool IsSystemClass(ClassKind k) { return k == ClassKind::OuterList || k == ClassKind::InnerList; }
+constexpr int kTextKind = 4;
+constexpr int ValueKindOfList(std::size_t list) { return list < 6 ? static_cast<int>(list) : kTextKind; }
+constexpr std::string_view kValueKindNames[] = {"Int32", "Single", "Double", "Int64", "String", "Boolean"};
+
+// Type names without assembly qualifications: ", Assembly, Version=..." before a "]" or at the end
+// is dropped, so names written against other assembly versions still match.
+std::string WithoutAssemblies(std::string_view name) {
+  std::string out;
+  out.reserve(name.size());
+  std::size_t i = 0;
+  while (i < name.size()) {
+    if (name[i] == ',' && i + 1 < name.size() && name[i + 1] == ' ') {
+      std::size_t j = name.find_first_of("[]", i);
+      if (j == std::string_view::npos || name[j] == ']') {
+        i = j == std::string_view::npos ? name.size() : j;
+        continue;
+      }
+    }
+    out += name[i++];
+  }
+  return out;
+}
+
+const std::string& InnerListPlain() {
+  static const std::string plain = WithoutAssemblies(Names::InnerList);
+  return plain;
+}
+
+std::optional<ClassKind> Classify(std::string_view name) {
+  // The names as our writer and the usual writers spell them.
+  static constexpr std::pair<std::string_view, ClassKind> exact[] = {
+      {Names::Store, ClassKind::Store},           {Names::OuterList, ClassKind::OuterList},
+      {Names::InnerList, ClassKind::InnerList},   {Names::PrefInt32, ClassKind::PrefInt32},
+      {Names::PrefSingle, ClassKind::PrefSingle}, {Names::PrefDouble, ClassKind::PrefDouble},
+      {Names::PrefInt64, ClassKind::PrefInt64},   {Names::PrefString, ClassKind::PrefString},
+      {Names::PrefBoolean, ClassKind::PrefBoolean}, {Names::PrefTypeClass, ClassKind::PrefTypeEnum},
+  };
+  for (const auto& [n, kind] : exact) {
+    if (name == n) return kind;
+  }
+  static const std::pair<std::string, ClassKind> known[] = {
+      {WithoutAssemblies(Names::Store), ClassKind::Store},
+      {WithoutAssemblies(Names::OuterList), ClassKind::OuterList},
+      {WithoutAssemblies(Names::InnerList), ClassKind::InnerList},
+      {WithoutAssemblies(Names::PrefInt32), ClassKind::PrefInt32},
+      {WithoutAssemblies(Names::PrefSingle), ClassKind::PrefSingle},
+      {WithoutAssemblies(Names::PrefDouble), ClassKind::PrefDouble},
+      {WithoutAssemblies(Names::PrefInt64), ClassKind::PrefInt64},
+      {WithoutAssemblies(Names::PrefString), ClassKind::PrefString},
+      {WithoutAssemblies(Names::PrefBoolean), ClassKind::PrefBoolean},
+      {WithoutAssemblies(Names::PrefTypeClass), ClassKind::PrefTypeEnum},
+  };
+  // Cheap reject before the normalising copy: every known name starts like one of these.
+  if (name.substr(0, 13) != "VantorEngine." && name.substr(0, 27) != "System.Collections.Generic.") return std::nullopt;
+  std::string plain = WithoutAssemblies(name);
+  for (const auto& [n, kind] : known) {
+    if (plain == n) return kind;
+  }
+  return std::nullopt;
+}
+
+// What a storage array holds, from its element type.
+enum class ElementKind : std::uint8_t { Lists, Entries, Any };
+
+enum class LibraryKind : std::uint8_t { Framework, System };
+
+std::optional<LibraryKind> ClassifyLibrary(std::string_view name) {
+  auto is = [&](std::string_view lib) {
+    return name == lib || (name.size() > lib.size() && name.substr(0, lib.size()) == lib && name[lib.size()] == ',');
+  };
+  if (is(Names::Library)) return LibraryKind::Framework;
+  if (is("mscorlib")) return LibraryKind::System;
+  return std::nullopt;
+}
+
+// Member layout of each class: the member names in the order the schema slots are numbered.
+constexpr std::string_view kStoreMembers[] = {"mPreferences"};
+constexpr std::string_view kListMembers[] = {"_items", "_size", "_version"};
+constexpr std::string_view kEntryMembers[] = {"mType", "mKey", "mValue", "mErrorMessage"};
+constexpr std::string_view kEnumMembers[] = {"value__"};
+enum : std::uint8_t { kItems = 0, kSize = 1, kVersion = 2 };
+enum : std::uint8_t { kType = 0, kKey = 1, kValue = 2, kError = 3 };
+
+std::span<const std::string_view> MembersOf(ClassKind k) {
+  switch (k) {
+    case ClassKind::Store: return kStoreMembers;
+    case ClassKind::OuterList:
+    case ClassKind::InnerList: return kListMembers;
+    case ClassKind::PrefTypeEnum: return kEnumMembers;
+    default: return kEntryMembers;
+  }
+}
+
+std::string_view ClassName(ClassKind k) {
+  switch (k) {
+    case ClassKind::Store: return "VP";
+    case ClassKind::OuterList: return "list of lists";
+    case ClassKind::InnerList: return "list of entries";
+    case ClassKind::PrefTypeEnum: return "PrefType";
+    default: return "entry";
+  }
+}
+
+constexpr PrimitiveType kEntryPrimitive[] = {PrimitiveType::Int32, PrimitiveType::Single, PrimitiveType::Double,
+                                             PrimitiveType::Int64, PrimitiveType::Null,   PrimitiveType::Boolean};
+
+struct ClassInfo {
+  ClassKind kind{};
+  std::uint8_t count = 0;
+  std::array<std::uint8_t, 4> fileIndexOfSlot{};
+  std::array<BinaryType, 4> types{};
+  std::array<PrimitiveType, 4> primitives{};
+};
+
+bool IsObjectType(BinaryType t) {
+  return t == BinaryType::SystemClass || t == BinaryType::Class || t == BinaryType::Object;
+}
+
+// Whether a member of binary type `t` can hold what the store keeps in `slot` of a `kind` object.
+bool AcceptsMemberType(ClassKind kind, std::uint8_t slot, BinaryType t, PrimitiveType p) {
+  auto int32 = [&] { return (t == BinaryType::Primitive && p == PrimitiveType::Int32) || t == BinaryType::Object; };
+  auto text = [&] { return t == BinaryType::String || t == BinaryType::Object; };
+  switch (kind) {
+    case ClassKind::Store: return IsObjectType(t);
+    case ClassKind::OuterList:
+    case ClassKind::InnerList: return slot == kItems ? IsObjectType(t) : int32();
+    case ClassKind::PrefTypeEnum: return int32();
+    default: break;
+  }
+  switch (slot) {
+    case kType: return IsObjectType(t) || int32();
+    case kKey:
+    case kError: return text();
+    default: {
+      int v = ValueKindOf(kind);
+      if (v == kTextKind) return text();
+      return (t == BinaryType::Primitive && p == kEntryPrimitive[v]) || t == BinaryType::Object;
+    }
+  }
+}
+
+// One decoded value: a primitive, null, or an object (a reference, or an object written in place,
+// which the decoder has decoded too).
+struct Value {
+  enum class Kind : std::uint8_t { Null, Boolean, Int32, Int64, Single, Double, Object };
+  Kind kind = Kind::Null;
+  std::int32_t id = 0;           // Object
+  std::int32_t inlineIndex = -1;  // Object written in place: its index among the decoded objects
+  union {
+    std::int64_t i64 = 0;
+    std::int32_t i32;
+    float f32;
+    double f64;
+    bool b;
+  };
+};
+
+struct Decoded {
+  enum class Kind : std::uint8_t { Class, String, Array };
+  Kind kind = Kind::Class;
+  bool consumed = false;  // taken over by the object it was written inside
+  std::int32_t id = 0;
+  std::uint64_t offset = 0;
+  std::uint32_t classIndex = 0;  // Class
+  std::uint32_t firstValue = 0;  // Class: members, in the class's file order
+  std::string text;              // String
+  ElementKind elements{};        // Array
+  std::int32_t length = 0;
+  std::vector<std::int32_t> items;  // Array: ids of the elements before the first null
+};
+
+class Decoder {
+ public:
+  explicit Decoder(ByteSource& in) : mIn(in) {}
+
+  void Start() {
+    if (mIn.AtEnd()) Fail(0, "the data is empty");
+    if (mIn.ReadByte() != static_cast<std::uint8_t>(RecordType::SerializedStreamHeader)) {
+      Fail(0, "it does not start with a serialization header");
+    }
+    mRootId = Int32();
+    Int32();  // header id
+    std::int32_t major = Int32(), minor = Int32();
+    if (major != 1 || minor != 0) {
+      Fail(1, "format version " + std::to_string(major) + "." + std::to_string(minor) + " is not 1.0");
+    }
+  }
+  std::int32_t RootId() const { return mRootId; }
+
+  // Decodes the next top-level object with everything written inside it; false after the end record.
+  bool Next() {
+    for (;;) {
+      std::uint64_t at = mIn.Offset();
+      auto rt = static_cast<RecordType>(mIn.ReadByte());
+      switch (rt) {
+        case RecordType::BinaryLibrary: Library(at); continue;
+        case RecordType::MessageEnd:
+          if (!mIn.AtEnd()) Fail(mIn.Offset(), std::to_string(mIn.Remaining()) + " bytes follow the end record");
+          return false;
+        case RecordType::ClassWithId:
+        case RecordType::SystemClassWithMembers:
+        case RecordType::ClassWithMembers:
+        case RecordType::SystemClassWithMembersAndTypes:
+        case RecordType::ClassWithMembersAndTypes:
+        case RecordType::BinaryObjectString:
+        case RecordType::BinaryArray:
+          ResetScratch();
+          Object(rt, at, 0);
+          return true;
+        default: Unexpected(rt, at, "at the top level");
+      }
+    }
+  }
+
+  std::span<Decoded> Objects() { return std::span<Decoded>(mObjects.data(), mObjectCount); }
+  const ClassInfo& Class(std::uint32_t index) const { return mClasses[index]; }
+  const Value& Member(const Decoded& o, std::uint8_t slot) const {
+    return mValues[o.firstValue + mClasses[o.classIndex].fileIndexOfSlot[slot]];
+  }
+
+ private:
+  [[noreturn]] static void Unexpected(RecordType rt, std::uint64_t at, const char* where) {
+    Fail(at, "record type " + std::to_string(static_cast<int>(rt)) + " is not expected " + where);
+  }
+
+  // The decoded objects are reused from one record to the next, unless one record made many.
+  void ResetScratch() {
+    if (mObjects.size() > 4096) std::vector<Decoded>().swap(mObjects);
+    if (mValues.size() > 4096) std::vector<Value>().swap(mValues);
+    mObjectCount = 0;
+    mValueCount = 0;
+  }
+  std::uint32_t NewObject(std::uint64_t at) {
+    if (mObjectCount == mObjects.size()) mObjects.emplace_back();
+    Decoded& o = mObjects[mObjectCount];
+    o.kind = Decoded::Kind::Class;
+    o.consumed = false;
+    o.id = 0;
+    o.offset = at;
+    o.classIndex = o.firstValue = 0;
+    o.text.clear();
+    o.elements = ElementKind::Any;
+    o.length = 0;
+    o.items.clear();
+    return static_cast<std::uint32_t>(mObjectCount++);
+  }
+
+  std::int32_t Int32() {
+    std::uint8_t b[4];
+    mIn.Read(b, 4);
+    return static_cast<std::int32_t>(std::uint32_t{b[0]} | std::uint32_t{b[1]} << 8 | std::uint32_t{b[2]} << 16 |
+                                     std::uint32_t{b[3]} << 24);
+  }
+  std::int64_t Int64() {
+    std::uint8_t b[8];
+    mIn.Read(b, 8);
+    std::uint64_t v = 0;
+    for (int i = 7; i >= 0; --i) v = v << 8 | b[i];
+    return static_cast<std::int64_t>(v);
+  }
+  std::int32_t ObjectId(const char* what) {
+    std::uint64_t at = mIn.Offset();
+    std::int32_t id = Int32();
+    if (id == 0 || id == INT_MIN) Fail(at, std::string(what) + " " + std::to_string(id) + " is not a valid id");
+    return id;
+  }
+
+  // A length-prefixed UTF-8 text.
+  void Text(std::string& out) {
+    std::uint64_t at = mIn.Offset();
+    std::uint32_t length = 0;
+    for (int shift = 0;; shift += 7) {
+      std::uint8_t b = mIn.ReadByte();
+      if (shift == 28 && b > 0x07) Fail(at, "a text length does not fit in 31 bits");
+      length |= std::uint32_t{b & 0x7Fu} << shift;
+      if (!(b & 0x80)) break;
+    }
+    if (length > mIn.Remaining()) {
+      Fail(at, "a text of " + std::to_string(length) + " bytes is longer than the " +
+                   std::to_string(mIn.Remaining()) + " bytes left");
+    }
+    out.clear();
+    mIn.AppendTo(out, length);
+    if (!IsValidUtf8(out)) Fail(at, "a text is not valid UTF-8");
+  }
+  std::string Text() {
+    std::string s;
+    Text(s);
+    return s;
+  }
+
+  void Library(std::uint64_t at) {
+    std::int32_t id = ObjectId("library id");
+    std::string name = Text();
+    std::optional<LibraryKind> kind = ClassifyLibrary(name);
+    if (!kind) Fail(at, "the library " + Printable(name) + " is not one the store uses");
+    if (!mLibraries.emplace(id, *kind).second) Fail(at, "library id " + std::to_string(id) + " is defined twice");
+  }
+  LibraryKind LibraryOf(std::uint64_t at) {
+    std::int32_t id = Int32();
+    auto it = mLibraries.find(id);
+    if (it == mLibraries.end()) Fail(at, "library id " + std::to_string(id) + " has not been defined");
+    return it->second;
+  }
+
+  Value Primitive(PrimitiveType p, std::uint64_t at) {
+    Value v;
+    switch (p) {
+      case PrimitiveType::Boolean: {
+        std::uint8_t b = mIn.ReadByte();
+        if (b > 1) Fail(at, "a boolean holds " + std::to_string(b));
+        v.kind = Value::Kind::Boolean;
+        v.b = b == 1;
+        break;
+      }
+      case PrimitiveType::Int32:
+        v.kind = Value::Kind::Int32;
+        v.i32 = Int32();
+        break;
+      case PrimitiveType::Int64:
+        v.kind = Value::Kind::Int64;
+        v.i64 = Int64();
+        break;
+      case PrimitiveType::Single:
+        v.kind = Value::Kind::Single;
+        v.f32 = std::bit_cast<float>(static_cast<std::uint32_t>(Int32()));
+        break;
+      case PrimitiveType::Double:
+        v.kind = Value::Kind::Double;
+        v.f64 = std::bit_cast<double>(static_cast<std::uint64_t>(Int64()));
+        break;
+      default: Fail(at, "primitive type " + std::to_string(static_cast<int>(p)) + " is not used by the store");
+    }
+    return v;
+  }
+
+  // A value given as a record (a member of non-primitive type, or an array element). Null runs are
+  // returned through `nullRun` where `inArray`.
+  Value RecordValue(int depth, bool inArray, std::int32_t* nullRun) {
+    for (;;) {
+      std::uint64_t at = mIn.Offset();
+      auto rt = static_cast<RecordType>(mIn.ReadByte());
+      switch (rt) {
+        case RecordType::BinaryLibrary: Library(at); continue;
+        case RecordType::ObjectNull: return Value{};
+        case RecordType::MemberReference: {
+          Value v;
+          v.kind = Value::Kind::Object;
+          v.id = ObjectId("a reference to");
+          return v;
+        }
+        case RecordType::MemberPrimitiveTyped: {
+          auto p = static_cast<PrimitiveType>(mIn.ReadByte());
+          return Primitive(p, at);
+        }
+        case RecordType::ObjectNullMultiple256:
+        case RecordType::ObjectNullMultiple: {
+          if (!inArray) Unexpected(rt, at, "outside an array");
+          std::int32_t n = rt == RecordType::ObjectNullMultiple256 ? mIn.ReadByte() : Int32();
+          if (n <= 0) Fail(at, "a run of " + std::to_string(n) + " nulls");
+          *nullRun = n;
+          return Value{};
+        }
+        case RecordType::ClassWithId:
+        case RecordType::SystemClassWithMembers:
+        case RecordType::ClassWithMembers:
+        case RecordType::SystemClassWithMembersAndTypes:
+        case RecordType::ClassWithMembersAndTypes:
+        case RecordType::BinaryObjectString:
+        case RecordType::BinaryArray: {
+          std::uint32_t index = Object(rt, at, depth);
+          Value v;
+          v.kind = Value::Kind::Object;
+          v.id = mObjects[index].id;
+          v.inlineIndex = static_cast<std::int32_t>(index);
+          return v;
+        }
+        default: Unexpected(rt, at, inArray ? "inside an array" : "as a member value");
+      }
+    }
+  }
+
+  std::uint32_t Object(RecordType rt, std::uint64_t at, int depth) {
+    if (depth > kMaxDepth) Fail(at, "objects are nested more than " + std::to_string(kMaxDepth) + " deep");
+    const std::uint32_t index = NewObject(at);
+    switch (rt) {
+      case RecordType::BinaryObjectString:
+        mObjects[index].kind = Decoded::Kind::String;
+        mObjects[index].id = ObjectId("object id");
+        Text(mObjects[index].text);
+        break;
+      case RecordType::BinaryArray: Array(index, at, depth); break;
+      default: ClassObject(rt, index, at, depth); break;
+    }
+    return index;
+  }
+
+  std::uint32_t ClassIndexOf(std::int32_t metadataId, std::uint64_t at) {
+    for (const auto& [id, index] : mRecent) {
+      if (id == metadataId && id != 0) return index;
+    }
+    auto it = mClassById.find(metadataId);
+    if (it == mClassById.end()) Fail(at, "class-with-id record refers to object " + std::to_string(metadataId) +
+                                             ", which has not defined a class");
+    mRecent[mRecentNext++ % mRecent.size()] = {metadataId, it->second};
+    return it->second;
+  }
+
+  void ClassObject(RecordType rt, std::uint32_t index, std::uint64_t at, int depth) {
+    const std::int32_t id = ObjectId("object id");
+    mObjects[index].id = id;
+    std::uint32_t classIndex;
+    if (rt == RecordType::ClassWithId) {
+      classIndex = ClassIndexOf(Int32(), at);
+    } else {
+      classIndex = Definition(rt, at);
+      mClassById.emplace(id, classIndex);
+    }
+    mObjects[index].classIndex = classIndex;
+    const ClassInfo c = mClasses[classIndex];
+    // Member slots are taken before the members are read, since members written in place take
+    // slots of their own after these.
+    auto first = static_cast<std::uint32_t>(mValueCount);
+    mObjects[index].firstValue = first;
+    mValueCount += c.count;
+    if (mValues.size() < mValueCount) mValues.resize(std::max<std::size_t>(mValueCount, 2 * mValues.size()));
+    for (std::uint32_t m = 0; m < c.count; ++m) {
+      Value v = c.types[m] == BinaryType::Primitive ? Primitive(c.primitives[m], mIn.Offset())
+                                                    : RecordValue(depth + 1, false, nullptr);
+      mValues[first + m] = v;
+    }
+  }
+
+  // A class record with its member names (and types): checked against the store's classes.
+  std::uint32_t Definition(RecordType rt, std::uint64_t at) {
+    const bool withTypes =
+        rt == RecordType::ClassWithMembersAndTypes || rt == RecordType::SystemClassWithMembersAndTypes;
+    const bool withLibrary = rt == RecordType::ClassWithMembersAndTypes || rt == RecordType::ClassWithMembers;
+    std::string name = Text();
+    std::optional<ClassKind> kind = Classify(name);
+    if (!kind) Fail(at, "the class " + Printable(name) + " is not one of the store's classes");
+    ClassInfo c;
+    c.kind = *kind;
+    std::span<const std::string_view> members = MembersOf(c.kind);
+    std::int32_t count = Int32();
+    if (count != static_cast<std::int32_t>(members.size())) {
+      Fail(at, "the " + std::string(ClassName(c.kind)) + " class has " + std::to_string(count) +
+                   " members instead of " + std::to_string(members.size()));
+    }
+    c.count = static_cast<std::uint8_t>(count);
+    std::array<std::uint8_t, 4> slotOfFileIndex{};
+    unsigned seen = 0;
+    std::string member;
+    for (std::uint8_t m = 0; m < c.count; ++m) {
+      Text(member);
+      auto it = std::find(members.begin(), members.end(), member);
+      if (it == members.end()) {
+        Fail(at, "the " + std::string(ClassName(c.kind)) + " class has no member " + Printable(member));
+      }
+      auto slot = static_cast<std::uint8_t>(it - members.begin());
+      if (seen & (1u << slot)) Fail(at, "the member " + Printable(member) + " appears twice");
+      seen |= 1u << slot;
+      slotOfFileIndex[m] = slot;
+      c.fileIndexOfSlot[slot] = m;
+    }
+    for (std::uint8_t m = 0; m < c.count; ++m) c.types[m] = BinaryType::Object;
+    if (withTypes) {
+      for (std::uint8_t m = 0; m < c.count; ++m) {
+        std::uint8_t t = mIn.ReadByte();
+        if (t > static_cast<std::uint8_t>(BinaryType::PrimitiveArray)) {
+          Fail(at, "binary type " + std::to_string(t) + " does not exist");
+        }
+        c.types[m] = static_cast<BinaryType>(t);
+      }
+      for (std::uint8_t m = 0; m < c.count; ++m) {
+        switch (c.types[m]) {
+          case BinaryType::Primitive:
+          case BinaryType::PrimitiveArray: c.primitives[m] = static_cast<PrimitiveType>(mIn.ReadByte()); break;
+          case BinaryType::SystemClass: Text(member); break;
+          case BinaryType::Class:
+            Text(member);
+            LibraryOf(at);
+            break;
+          default: break;
+        }
+        if (!AcceptsMemberType(c.kind, slotOfFileIndex[m], c.types[m], c.primitives[m])) {
+          Fail(at, "the member " + std::string(MembersOf(c.kind)[slotOfFileIndex[m]]) + " of the " +
+                       std::string(ClassName(c.kind)) + " class has a type the store does not use");
+        }
+      }
+    }
+    if (withLibrary) {
+      LibraryKind lib = LibraryOf(at);
+      if ((lib == LibraryKind::System) != IsSystemClass(c.kind)) {
+        Fail(at, "the " + std::string(ClassName(c.kind)) + " class is given the wrong library");
+      }
+    } else if (!IsSystemClass(c.kind)) {
+      Fail(at, "the " + std::string(ClassName(c.kind)) + " class is written without its library");
+    }
+    mClasses.push_back(c);
+    return static_cast<std::uint32_t>(mClasses.size() - 1);
+  }
+
+  void Array(std::uint32_t index, std::uint64_t at, int depth) {
+    mObjects[index].kind = Decoded::Kind::Array;
+    mObjects[index].id = ObjectId("object id");
+    if (std::uint8_t shape = mIn.ReadByte(); shape != 0) {
+      Fail(at, "array shape " + std::to_string(shape) + " is not used by the store");
+    }
+    if (std::int32_t rank = Int32(); rank != 1) Fail(at, "an array of rank " + std::to_string(rank));
+    const std::int32_t length = Int32();
+    if (length < 0) Fail(at, "an array of length " + std::to_string(length));
+    mObjects[index].length = length;
+    auto type = static_cast<BinaryType>(mIn.ReadByte());
+    ElementKind elements = ElementKind::Any;
+    if (type == BinaryType::SystemClass || type == BinaryType::Class) {
+      std::string name = Text();
+      if (type == BinaryType::Class) LibraryOf(at);
+      if (name == Names::IPref) {
+        elements = ElementKind::Entries;
+      } else if (name == Names::InnerList || WithoutAssemblies(name) == InnerListPlain()) {
+        elements = ElementKind::Lists;
+      } else {
+        Fail(at, "an array of " + Printable(name) + " is not used by the store");
+      }
+    } else if (type != BinaryType::Object) {
+      Fail(at, "an array of binary type " + std::to_string(static_cast<int>(type)) + " is not used by the store");
+    }
+    mObjects[index].elements = elements;
+    std::int64_t filled = 0;
+    bool afterNull = false;
+    while (filled < length) {
+      std::uint64_t elementAt = mIn.Offset();
+      std::int32_t run = 0;
+      Value v = RecordValue(depth + 1, true, &run);
+      if (run > 0) {
+        if (run > length - filled) Fail(elementAt, "a run of nulls goes past the end of its array");
+        filled += run;
+        afterNull = true;
+        continue;
+      }
+      ++filled;
+      if (v.kind == Value::Kind::Null) {
+        afterNull = true;
+        continue;
+      }
+      if (v.kind != Value::Kind::Object) Fail(elementAt, "a storage array holds a value that is not an object");
+      if (afterNull) Fail(elementAt, "a storage array holds an element after a null");
+      mObjects[index].items.push_back(v.id);
+    }
+  }
+
+  ByteSource& mIn;
+  std::int32_t mRootId = 0;
+  std::unordered_map<std::int32_t, LibraryKind> mLibraries;
+  std::vector<ClassInfo> mClasses;
+  std::unordered_map<std::int32_t, std::uint32_t> mClassById;
+  std::array<std::pair<std::int32_t, std::uint32_t>, 4> mRecent{};
+  std::size_t mRecentNext = 0;
+  std::vector<Decoded> mObjects;
+  std::size_t mObjectCount = 0;
+  std::vector<Value> mValues;  // the first mValueCount are in use
+  std::size_t mValueCount = 0;
+};
+
+// What an id stands for once decoded.
+enum class Ref : std::uint8_t { None, Entry, KeyText, ValueText, ErrorText, Text, PrefTypeValue, Node };
+
+// Ids to what they stand for. Ids are usually dense (numbered from 1 as objects are met, some
+// writers negating those of value types), so most live in a vector indexed by magnitude; the rest in
+// a hash map.
+class IdTable {
+ public:
+  struct Found {
+    Ref ref;
+    std::uint32_t payload;
+  };
+
+  explicit IdTable(std::size_t expected) { mDense.reserve(expected); }
+
+  void Add(std::int32_t id, Ref ref, std::uint32_t payload, std::uint64_t at) {
+    if (payload >= (1u << 28)) Fail(at, "too many objects");
+    const std::uint32_t sign = id < 0 ? 1 : 0;
+    const std::uint32_t magnitude = Magnitude(id);
+    const std::uint32_t packed = payload << 4 | sign << 3 | static_cast<std::uint32_t>(ref);
+    ++mCount;
+    if (!mSparse.empty() && mSparse.count(id)) Duplicate(id, at);
+    if (magnitude >= mDense.size() && magnitude < 2 * mCount + 4096) {
+      mDense.resize(std::max<std::size_t>(magnitude + 1, mDense.size() + mDense.size() / 2));
+    }
+    if (magnitude < mDense.size()) {
+      std::uint32_t& slot = mDense[magnitude];
+      if (slot == 0) {
+        slot = packed;
+        return;
+      }
+      if (((slot >> 3) & 1) == sign) Duplicate(id, at);
+    }
+    if (!mSparse.emplace(id, packed).second) Duplicate(id, at);
+  }
+
+  std::optional<Found> Find(std::int32_t id) const {
+    const std::uint32_t magnitude = Magnitude(id);
+    if (magnitude < mDense.size()) {
+      std::uint32_t slot = mDense[magnitude];
+      if (slot != 0 && ((slot >> 3) & 1) == (id < 0 ? 1u : 0u)) return Unpack(slot);
+    }
+    if (mSparse.empty()) return std::nullopt;
+    auto it = mSparse.find(id);
+    if (it == mSparse.end()) return std::nullopt;
+    return Unpack(it->second);
+  }
+
+ private:
+  static std::uint32_t Magnitude(std::int32_t id) {
+    return id < 0 ? static_cast<std::uint32_t>(-static_cast<std::int64_t>(id)) : static_cast<std::uint32_t>(id);
+  }
+  static Found Unpack(std::uint32_t packed) { return {static_cast<Ref>(packed & 7), packed >> 4}; }
+  [[noreturn]] static void Duplicate(std::int32_t id, std::uint64_t at) {
+    Fail(at, "object id " + std::to_string(id) + " is used twice");
+  }
+
+  std::vector<std::uint32_t> mDense;
+  std::unordered_map<std::int32_t, std::uint32_t> mSparse;
+  std::size_t mCount = 0;
+};
+
+class Builder {
+ public:
+  explicit Builder(std::uint64_t dataSize) : mIds(static_cast<std::size_t>(dataSize / 12 + 64)) {}
+
+  void Take(Decoder& d) {
+    std::span<Decoded> objects = d.Objects();
+    for (std::size_t i = 0; i < objects.size(); ++i) {
+      Decoded& o = objects[i];
+      if (o.consumed) continue;
+      switch (o.kind) {
+        case Decoded::Kind::String:
+          mTexts.push_back(std::move(o.text));
+          mIds.Add(o.id, Ref::Text, static_cast<std::uint32_t>(mTexts.size() - 1), o.offset);
+          break;
+        case Decoded::Kind::Array: {
+          Node n;
+          n.kind = NodeKind::Array;
+          n.offset = o.offset;
+          n.elements = o.elements;
+          n.length = o.length;
+          n.elementIds = std::move(o.items);
+          // The entries these elements refer to follow; room for them at once avoids regrowing.
+          if (n.elements != ElementKind::Lists) mEntries.reserve(mEntries.size() + n.elementIds.size());
+          AddNode(o.id, std::move(n));
+          break;
+        }
+        case Decoded::Kind::Class: ClassObject(d, o); break;
+      }
+    }
+  }
+
+  VP::PreferenceLists Finish(std::int32_t rootId) {
+    for (const Fixup& f : mFixups) Apply(f);
+    Node& store = NodeOf(rootId, NodeKind::Store, "the root object", 0);
+    Node& outer = NodeOf(store.target, NodeKind::OuterList, "the store's list of lists", store.offset);
+    Node& outerArray = StorageOf(outer, ElementKind::Lists);
+    if (outer.size != PrefTypeCount) {
+      Fail(outer.offset, "the store holds " + std::to_string(outer.size) + " lists instead of " +
+                             std::to_string(PrefTypeCount));
+    }
+    std::vector<VP::PreferenceList> lists;
+    lists.reserve(PrefTypeCount);
+    for (std::size_t i = 0; i < PrefTypeCount; ++i) {
+      Node& inner = NodeOf(outerArray.elementIds[i], NodeKind::InnerList, "a list of entries", outerArray.offset);
+      if (inner.claimed) Fail(inner.offset, "the same list of entries appears twice in the store");
+      inner.claimed = true;
+      Node& storage = StorageOf(inner, ElementKind::Entries);
+      std::vector<std::unique_ptr<IPref>> entries;
+      entries.reserve(storage.elementIds.size());
+      for (std::int32_t id : storage.elementIds) entries.push_back(TakeEntry(id, i, storage.offset));
+      lists.emplace_back(std::move(entries), storage.length, inner.version);
+    }
+    return VP::PreferenceLists(std::move(lists), outerArray.length, outer.version);
+  }
+
+ private:
+  enum class NodeKind : std::uint8_t { Store, OuterList, InnerList, Array };
+  struct Node {
+    NodeKind kind{};
+    bool claimed = false;
+    ElementKind elements{};
+    std::int32_t target = 0;  // Store: id of its list of lists; lists: id of their storage array
+    std::int32_t size = 0;
+    std::int32_t version = 0;
+    std::int32_t length = 0;  // Array
+    std::uint64_t offset = 0;
+    std::vector<std::int32_t> elementIds;  // Array
+  };
+  enum class Field : std::uint8_t { Type, Key, Value, Error };
+  struct Fixup {
+    std::uint32_t entry;
+    Field field;
+    std::int32_t target;
+    std::uint64_t offset;
+  };
+
+  void AddNode(std::int32_t id, Node n) {
+    mNodes.push_back(std::move(n));
+    mIds.Add(id, Ref::Node, static_cast<std::uint32_t>(mNodes.size() - 1), mNodes.back().offset);
+  }
+
+  static std::int32_t ObjectIdOf(const Value& v, const char* what, std::uint64_t at) {
+    if (v.kind != Value::Kind::Object) Fail(at, std::string(what) + " is missing or not an object");
+    return v.id;
+  }
+  static std::int32_t Int32Of(const Value& v, const char* what, std::uint64_t at) {
+    if (v.kind != Value::Kind::Int32) Fail(at, std::string(what) + " is not a 32-bit integer");
+    return v.i32;
+  }
+  static PrefType TypeOf(std::int32_t value, std::uint64_t at) {
+    if (value < 0 || value >= PrefTypeCount) Fail(at, "an entry has the type " + std::to_string(value));
+    return static_cast<PrefType>(value);
+  }
+
+  void ClassObject(Decoder& d, Decoded& o) {
+    const ClassInfo& c = d.Class(o.classIndex);
+    switch (c.kind) {
+      case ClassKind::Store: {
+        Node n;
+        n.kind = NodeKind::Store;
+        n.offset = o.offset;
+        n.target = ObjectIdOf(d.Member(o, 0), "the store's mPreferences", o.offset);
+        AddNode(o.id, std::move(n));
+        return;
+      }
+      case ClassKind::OuterList:
+      case ClassKind::InnerList: {
+        Node n;
+        n.kind = c.kind == ClassKind::OuterList ? NodeKind::OuterList : NodeKind::InnerList;
+        n.offset = o.offset;
+        n.target = ObjectIdOf(d.Member(o, kItems), "a list's _items", o.offset);
+        n.size = Int32Of(d.Member(o, kSize), "a list's _size", o.offset);
+        n.version = Int32Of(d.Member(o, kVersion), "a list's _version", o.offset);
+        if (n.size < 0) Fail(o.offset, "a list has the size " + std::to_string(n.size));
+        AddNode(o.id, std::move(n));
+        return;
+      }
+      case ClassKind::PrefTypeEnum: {
+        PrefType t = TypeOf(Int32Of(d.Member(o, 0), "value__", o.offset), o.offset);
+        mIds.Add(o.id, Ref::PrefTypeValue, static_cast<std::uint32_t>(t), o.offset);
+        return;
+      }
+      default: Entry(d, o, ValueKindOf(c.kind)); return;
+    }
+  }
+
+  // A text member of an entry: written in place (taken over), a reference (resolved at the end), or
+  // null (allowed only where `nullable`).
+  struct TextMember {
+    std::optional<std::string> text;
+    std::int32_t inlineId = 0;
+    std::int32_t reference = 0;
+  };
+  TextMember EntryText(Decoder& d, const Value& v, const char* what, bool nullable, std::uint64_t at) {
+    TextMember t;
+    if (v.kind == Value::Kind::Null) {
+      if (!nullable) Fail(at, std::string("an entry has no ") + what);
+      return t;
+    }
+    if (v.kind != Value::Kind::Object) Fail(at, std::string("the ") + what + " of an entry is not a text");
+    if (v.inlineIndex < 0) {
+      t.reference = v.id;
+      return t;
+    }
+    Decoded& s = d.Objects()[static_cast<std::size_t>(v.inlineIndex)];
+    if (s.kind != Decoded::Kind::String) Fail(s.offset, std::string("the ") + what + " of an entry is not a text");
+    s.consumed = true;
+    t.text = std::move(s.text);
+    t.inlineId = s.id;
+    return t;
+  }
+
+  void Entry(Decoder& d, Decoded& o, int kind) {
+    const auto entry = static_cast<std::uint32_t>(mEntries.size());
+    // mType: a PrefType object written in place, an integer, or a reference.
+    PrefType type = PrefType::Integer;
+    std::int32_t typeReference = 0;
+    const Value& tv = d.Member(o, kType);
+    if (tv.kind == Value::Kind::Int32) {
+      type = TypeOf(tv.i32, o.offset);
+    } else if (tv.kind == Value::Kind::Object && tv.inlineIndex >= 0) {
+      Decoded& e = d.Objects()[static_cast<std::size_t>(tv.inlineIndex)];
+      if (e.kind != Decoded::Kind::Class || d.Class(e.classIndex).kind != ClassKind::PrefTypeEnum) {
+        Fail(e.offset, "the type of an entry is not a PrefType");
+      }
+      e.consumed = true;
+      type = TypeOf(Int32Of(d.Member(e, 0), "value__", e.offset), e.offset);
+      mIds.Add(e.id, Ref::PrefTypeValue, static_cast<std::uint32_t>(type), e.offset);
+    } else if (tv.kind == Value::Kind::Object) {
+      typeReference = tv.id;
+    } else {
+      Fail(o.offset, "an entry has no type");
+    }
+
+    TextMember key = EntryText(d, d.Member(o, kKey), "key", false, o.offset);
+    TextMember error = EntryText(d, d.Member(o, kError), "error message", true, o.offset);
+    TextMember text;
+    const Value& v = d.Member(o, kValue);
+    std::unique_ptr<IPref> made;
+    std::string keyText = key.text ? std::move(*key.text) : std::string();
+    auto expect = [&](Value::Kind k) {
+      if (v.kind != k) Fail(o.offset, "the value of an entry is not of its class's type " +
+                                          std::string(kValueKindNames[kind]));
+    };
+    switch (kind) {
+      case 0: expect(Value::Kind::Int32); made = std::make_unique<VP::Pref<int>>(type, std::move(keyText), v.i32); break;
+      case 1: expect(Value::Kind::Single); made = std::make_unique<VP::Pref<float>>(type, std::move(keyText), v.f32); break;
+      case 2: expect(Value::Kind::Double); made = std::make_unique<VP::Pref<double>>(type, std::move(keyText), v.f64); break;
+      case 3:
+        expect(Value::Kind::Int64);
+        made = std::make_unique<VP::Pref<std::int64_t>>(type, std::move(keyText), v.i64);
+        break;
+      case 4:
+        // A null text value reads as the empty text.
+        text = EntryText(d, v, "value", true, o.offset);
+        made = std::make_unique<VP::Pref<std::string>>(type, std::move(keyText),
+                                                       text.text ? std::move(*text.text) : std::string());
+        break;
+      default:
+        expect(Value::Kind::Boolean);
+        made = std::make_unique<VP::Pref<bool>>(type, std::move(keyText), v.b);
+        break;
+    }
+    if (error.text) made->SetErrorMessage(std::move(error.text));
+    mEntries.push_back(std::move(made));
+    mEntryKinds.push_back(static_cast<std::uint8_t>(kind));
+    mIds.Add(o.id, Ref::Entry, entry, o.offset);
+    if (key.inlineId) mIds.Add(key.inlineId, Ref::KeyText, entry, o.offset);
+    if (text.inlineId) mIds.Add(text.inlineId, Ref::ValueText, entry, o.offset);
+    if (error.inlineId) mIds.Add(error.inlineId, Ref::ErrorText, entry, o.offset);
+    if (typeReference) mFixups.push_back({entry, Field::Type, typeReference, o.offset});
+    if (key.reference) mFixups.push_back({entry, Field::Key, key.reference, o.offset});
+    if (text.reference) mFixups.push_back({entry, Field::Value, text.reference, o.offset});
+    if (error.reference) mFixups.push_back({entry, Field::Error, error.reference, o.offset});
+  }
+
+  IdTable::Found Resolve(std::int32_t id, std::uint64_t at) const {
+    std::optional<IdTable::Found> f = mIds.Find(id);
+    if (!f) Fail(at, "a reference to object " + std::to_string(id) + ", which the data does not hold");
+    return *f;
+  }
+
+  // The text an id stands for.
+  std::string TextOf(std::int32_t id, std::uint64_t at) const {
+    IdTable::Found f = Resolve(id, at);
+    switch (f.ref) {
+      case Ref::Text: return mTexts[f.payload];
+      case Ref::KeyText: return mEntries[f.payload]->Key();
+      case Ref::ValueText: return static_cast<const VP::Pref<std::string>&>(*mEntries[f.payload]).Value();
+      case Ref::ErrorText: return *mEntries[f.payload]->ErrorMessage();
+      default: Fail(at, "a reference to object " + std::to_string(id) + ", which is not a text");
+    }
+  }
+
+  template <class T>
+  void Retype(std::uint32_t entry, PrefType type) {
+    auto& old = static_cast<VP::Pref<T>&>(*mEntries[entry]);
+    auto made = std::make_unique<VP::Pref<T>>(type, old.Key(), old.Value());
+    made->SetErrorMessage(old.ErrorMessage());
+    mEntries[entry] = std::move(made);
+  }
+
+  void Apply(const Fixup& f) {
+    IPref& e = *mEntries[f.entry];
+    switch (f.field) {
+      case Field::Type: {
+        IdTable::Found found = Resolve(f.target, f.offset);
+        if (found.ref != Ref::PrefTypeValue) Fail(f.offset, "the type of an entry is not a PrefType");
+        auto type = static_cast<PrefType>(found.payload);
+        switch (mEntryKinds[f.entry]) {
+          case 0: Retype<int>(f.entry, type); break;
+          case 1: Retype<float>(f.entry, type); break;
+          case 2: Retype<double>(f.entry, type); break;
+          case 3: Retype<std::int64_t>(f.entry, type); break;
+          case 4: Retype<std::string>(f.entry, type); break;
+          default: Retype<bool>(f.entry, type); break;
+        }
+        break;
+      }
+      case Field::Key: e.SetKey(TextOf(f.target, f.offset)); break;
+      case Field::Value: static_cast<VP::Pref<std::string>&>(e).SetValue(TextOf(f.target, f.offset)); break;
+      case Field::Error: e.SetErrorMessage(TextOf(f.target, f.offset)); break;
+    }
+  }
+
+  Node& NodeOf(std::int32_t id, NodeKind kind, const char* what, std::uint64_t at) {
+    IdTable::Found f = Resolve(id, at);
+    if (f.ref != Ref::Node || mNodes[f.payload].kind != kind) {
+      Fail(at, std::string(what) + " (object " + std::to_string(id) + ") is not what the store expects there");
+    }
+    return mNodes[f.payload];
+  }
+
+  Node& StorageOf(const Node& list, ElementKind elements) {
+    Node& array = NodeOf(list.target, NodeKind::Array, "a list's storage array", list.offset);
+    if (array.elements != elements && array.elements != ElementKind::Any) {
+      Fail(array.offset, "a storage array holds elements of the wrong type");
+    }
+    if (static_cast<std::size_t>(list.size) != array.elementIds.size()) {
+      Fail(list.offset, "a list of size " + std::to_string(list.size) + " has " +
+                            std::to_string(array.elementIds.size()) + " elements in its storage array");
+    }
+    return array;
+  }
+
+  std::unique_ptr<IPref> TakeEntry(std::int32_t id, std::size_t list, std::uint64_t at) {
+    IdTable::Found f = Resolve(id, at);
+    if (f.ref != Ref::Entry) Fail(at, "object " + std::to_string(id) + " in a list of entries is not an entry");
+    std::unique_ptr<IPref>& entry = mEntries[f.payload];
+    if (!entry) Fail(at, "entry " + std::to_string(id) + " appears twice in the store");
+    const auto type = static_cast<PrefType>(list);
+    if (mEntryKinds[f.payload] != ValueKindOfList(list)) {
+      Fail(at, "the " + ToString(type) + " list holds an entry of value type " +
+                   std::string(kValueKindNames[mEntryKinds[f.payload]]));
+    }
+    if (entry->Type() != type) {
+      Fail(at, "the entry " + Printable(entry->Key()) + " of the " + ToString(type) + " list has the type " +
+                   ToString(entry->Type()));
+    }
+    return std::move(entry);
+  }
+
+  IdTable mIds;
+  std::vector<Node> mNodes;
+  std::vector<std::unique_ptr<IPref>> mEntries;
+  std::vector<std::uint8_t> mEntryKinds;
+  std::vector<std::string> mTexts;
+  std::vector<Fixup> mFixups;
+};
+
+}  // namespace
+
+VP::PreferenceLists ReadPreferences(ByteSource& in) {
+  try {
+    Decoder decoder(in);
+    decoder.Start();
+    Builder builder(in.Size());
+    while (decoder.Next()) builder.Take(decoder);
+    return builder.Finish(decoder.RootId());
+  } catch (const TruncatedData& e) {
+    throw std::runtime_error(std::string("damaged preference data: ") + e.what());
+  }
+}
+
+VP::PreferenceLists ReadPreferences(std::span<const std::uint8_t> bytes) {
+  ByteSource in(bytes);
+  return ReadPreferences(in);
+}
+
+}  // namespace VantorEngine::Serialization::Nrbf

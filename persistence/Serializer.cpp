@@ -1,0 +1,34 @@
+#include "persistence/Serializer.h"
+
+#include <stdexcept>
+
+#include "host/Application.h"
+#include "host/Files.h"
+
+namespace VantorEngine::Serialization {
+
+std::string Serializer::FullPath(std::string_view path, Location location) {
+  switch (location) {
+    case Location::DataPath: return Host::Files::Join(Host::Application::DataPath(), path);
+    case Location::PersistentDataPath: return Host::Files::Join(Host::Application::PersistentDataPath(), path);
+  }
+  throw std::invalid_argument("Unknown file location " + std::to_string(static_cast<int>(location)));
+}
+
+void Serializer::WriteFile(const std::string& fullPath, const void* data, std::size_t size) {
+  std::string error;
+  if (!Host::Files::WriteAtomic(fullPath, data, size, &error)) throw std::runtime_error(error);
+}
+
+std::string Serializer::ReadText(const std::string& fullPath) {
+  ByteSource in = ByteSource::OpenFile(fullPath, MaxFileSize);
+  std::string text;
+  in.AppendTo(text, static_cast<std::size_t>(in.Size()));
+  return text;
+}
+
+void Serializer::Rethrow(const std::string& fullPath, const std::runtime_error& e) {
+  throw std::runtime_error("\"" + fullPath + "\": " + e.what());
+}
+
+}  // namespace VantorEngine::Serialization

@@ -1,0 +1,530 @@
+#include "persistence/VP.h"
+
+#include <bit>
+#include <charconv>
+#include <cstring>
+#include <exception>
+#include <functional>
+#include <utility>
+
+#include "engine/core/Debugger.h"
+#include "engine/core/PreferenceSeam.h"
+#include "host/Application.h"
+#include "host/Files.h"
+#include "persistence/Base64.h"
+#include "persistence/Nrbf.h"
+
+namespace VantorEngine::Serialization {
+
+std::string ToString(PrefType type) {
+  if (IsDefined(type)) return std::string(PrefTypeNames[IndexOf(type)]);
+  return std::to_string(static_cast<std::int32_t>(type));
+}
+
+std::unique_ptr<VP> VP::mInstance;
+std::string VP::mInstanceDirectory;
+bool VP::mLoading = false;
+int VP::endianDiff1 = 0;
+int VP::endianDiff2 = 0;
+std::size_t VP::idx = 0;
+std::unique_ptr<std::array<std::uint8_t, 4>> VP::byteBlock;
+std::vector<float> VP::mFloatValues;
+
+namespace {
+
+// The identifier rules of generated names: a letter a-z/A-Z or "_" first, then letters, "_" and
+// decimal digits, no blank, and not one of the reserved words.
+constexpr std::string_view kReservedWords[] = {
+    "public",    "protected", "private",  "internal",   "virtual",  "this",           "const",  "readonly",
+    "lock",      "abstract",  "void",     "new",        "static",   "class",          "enum",   "struct",
+    "interface", "var",       "int",      "float",      "Single",   "Single64",       "Single32", "bool",
+    "string",    "Exception", "Serializable", "SerializeField", "byte", "double",     "short",  "long",
+    "out",       "in",        "ref",      "try",        "catch",    "final",          "finally", "goto",
+    "List",      "using",     "namespace", "params",    "get;",     "set;",           "typeof", "for",
+    "foreach",   "if",        "else",     "switch",     "case",     "return",         "break",  "continue",
+    "while",     "do",        "throw",    "base",       "where",    "from",           "select", "as",
+    "nameof",    "is",        "in",       "delegate",   "event",    "null",           "true",   "false",
+    "object",    "sealed",
+};
+
+bool IsAsciiLetter(char32_t c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
+
+// Decimal digits of the Basic Multilingual Plane (each set is ten code points from its zero).
+bool IsDecimalDigit(char32_t c) {
+  static constexpr char32_t zeros[] = {
+      0x0030, 0x0660, 0x06F0, 0x07C0, 0x0966, 0x09E6, 0x0A66, 0x0AE6, 0x0B66, 0x0BE6, 0x0C66, 0x0CE6, 0x0D66,
+      0x0DE6, 0x0E50, 0x0ED0, 0x0F20, 0x1040, 0x1090, 0x17E0, 0x1810, 0x1946, 0x19D0, 0x1A80, 0x1A90, 0x1B50,
+      0x1BB0, 0x1C40, 0x1C50, 0xA620, 0xA8D0, 0xA900, 0xA9D0, 0xA9F0, 0xAA50, 0xABF0, 0xFF10,
+  };
+  for (char32_t z : zeros) {
+    if (c >= z && c < z + 10) return true;
+  }
+  return false;
+}
+
+// The next code point of UTF-8 text; an invalid byte reads as itself (and is no letter or digit).
+char32_t NextCodePoint(std::string_view s, std::size_t& i) {
+  auto c = static_cast<unsigned char>(s[i]);
+  int extra = c >= 0xF0 ? 3 : c >= 0xE0 ? 2 : c >= 0xC0 ? 1 : 0;
+  if (i + static_cast<std::size_t>(extra) >= s.size()) extra = 0;
+  char32_t cp = extra == 0 ? c : c & (0x3F >> extra);
+  for (int k = 1; k <= extra; ++k) cp = cp << 6 | (static_cast<unsigned char>(s[i + static_cast<std::size_t>(k)]) & 0x3F);
+  i += static_cast<std::size_t>(extra) + 1;
+  return cp;
+}
+
+std::optional<std::string> FindErrorInFieldName(std::string_view name) {
+  if (name.empty()) return "EMPTY_FIELD_NAME_ERROR";
+  if (name.find(' ') != std::string_view::npos) return "SPACE_ERROR";
+  if (!IsAsciiLetter(static_cast<unsigned char>(name[0])) && name[0] != '_') return "UNAUTHORIZED__START_CHAR_ERROR";
+  for (std::size_t i = 0; i < name.size();) {
+    char32_t c = NextCodePoint(name, i);
+    if (!IsAsciiLetter(c) && c != '_' && !IsDecimalDigit(c)) return "UNAUTHORIZED_CHAR_ERROR";
+  }
+  for (std::string_view w : kReservedWords) {
+    if (w == name) return "CSHARP_RESERVED_WORD_ERROR";
+  }
+  return std::nullopt;
+}
+
+// Shortest text that reads back as the same value.
+template <class F>
+std::string RoundTrip(F v) {
+  char buf[64];
+  auto r = std::to_chars(buf, buf + sizeof buf, v);
+  return std::string(buf, r.ptr);
+}
+
+// The switch of the engine's logging lives in this store. Reading it must never throw or recurse:
+// while the store is loading, or when its file is damaged, the switch answers its default.
+class LogSwitchStore final : public IBoolPreferences {
+ public:
+  bool GetBool(std::string_view key, bool defaultValue) override {
+    if (VP::IsLoading()) return defaultValue;
+    try {
+      return VP::GetBool(key, defaultValue);
+    } catch (const std::exception&) {
+      return defaultValue;
+    }
+  }
+  void SetBool(std::string_view key, bool value) override { VP::SetBool(key, value); }
+};
+
+LogSwitchStore gLogSwitchStore;
+
+// Installs the store behind Vantor::EnableLog when the program starts and removes it when the
+// program ends, so nothing reads it after its statics are gone.
+struct LogSwitchRegistration {
+  LogSwitchRegistration() { SetBoolPreferences(&gLogSwitchStore); }
+  ~LogSwitchRegistration() {
+    if (GetBoolPreferences() == &gLogSwitchStore) SetBoolPreferences(nullptr);
+  }
+};
+LogSwitchRegistration gLogSwitchRegistration;
+
+}  // namespace
+
+}  // namespace VantorEngine::Serialization
+
+// Named by the framework's link options, so that every program linking the framework links this
+// file, and with it the registration above, even when it never names the store.
+extern "C" {
+extern const int VantorEngine_PreferenceStoreLinked;
+const int VantorEngine_PreferenceStoreLinked = 1;
+}
+
+namespace VantorEngine::Serialization {
+
+// --- store object and lifetime ---
+
+VP::VP(ConstructionKey, PreferenceLists preferences) : mPreferences(std::move(preferences)) {}
+
+VP::PreferenceLists VP::EmptyLists() {
+  PreferenceLists lists;
+  for (std::size_t i = 0; i < AllTypes.size(); ++i) lists.Add(PreferenceList());
+  return lists;
+}
+
+VP& VP::Instance() {
+  const std::string& directory = Host::Application::PersistentDataPath();
+  if (mInstance && directory != mInstanceDirectory) mInstance.reset();
+  if (mInstance) return *mInstance;
+  if (mLoading) throw std::logic_error("The preference store was used while it was loading its file");
+  std::unique_ptr<VP> loaded;
+  if (Host::Files::Exists(FilePath())) {
+    mLoading = true;
+    try {
+      loaded = Serializer::Deserialize<VP>(FileName, Serializer::Location::PersistentDataPath,
+                                           Serializer::Format::BinaryFile);
+    } catch (...) {
+      mLoading = false;
+      throw;
+    }
+    mLoading = false;
+  } else {
+    loaded = std::make_unique<VP>(ConstructionKey{}, EmptyLists());
+  }
+  mInstance = std::move(loaded);
+  mInstanceDirectory = directory;
+  return *mInstance;
+}
+
+void VP::Reload() { mInstance.reset(); }
+
+bool VP::IsLoading() { return mLoading; }
+
+std::string VP::FilePath() { return Host::Files::Join(Host::Application::PersistentDataPath(), FileName); }
+
+void VP::Save() {
+  Serializer::Serialize(Instance(), FileName, Serializer::Location::PersistentDataPath,
+                        Serializer::Format::BinaryFile);
+}
+
+void VP::DeleteAll() {
+  std::string error;
+  if (Host::Files::Exists(FilePath()) && !Host::Files::Delete(FilePath(), &error)) throw std::runtime_error(error);
+  mInstance = std::make_unique<VP>(ConstructionKey{}, EmptyLists());
+  mInstanceDirectory = Host::Application::PersistentDataPath();
+  Save();
+}
+
+// --- lists and entries ---
+
+VP::PreferenceList& VP::ListOf(PrefType type) {
+  PreferenceLists& lists = Instance().mPreferences;
+  if (!IsDefined(type) || IndexOf(type) >= static_cast<std::size_t>(lists.Count())) {
+    throw std::out_of_range("There is no preference list for the type " + ToString(type));
+  }
+  return lists[IndexOf(type)];
+}
+
+VP::IPref* VP::FindEntry(PreferenceList& list, std::string_view key) {
+  for (auto& entry : list) {
+    if (entry->Key() == key) return entry.get();
+  }
+  return nullptr;
+}
+
+template <class T>
+T VP::Get(PrefType type, std::string_view key, T defaultValue) {
+  PreferenceList& list = ListOf(type);
+  if (IPref* entry = FindEntry(list, key)) return static_cast<Pref<T>&>(*entry).Value();
+  list.Add(std::make_unique<Pref<T>>(type, std::string(key), defaultValue));
+  return defaultValue;
+}
+
+template <class T>
+void VP::Set(PrefType type, std::string_view key, T value) {
+  PreferenceList& list = ListOf(type);
+  if (IPref* entry = FindEntry(list, key)) {
+    static_cast<Pref<T>&>(*entry).SetValue(std::move(value));
+    return;
+  }
+  list.Add(std::make_unique<Pref<T>>(type, std::string(key), std::move(value)));
+}
+
+bool VP::IsHiddenKey(std::string_view key) {
+  return key.size() >= 3 && key.substr(0, 3) == "___" && key.substr(key.size() - 3) == "___";
+}
+
+std::optional<std::string> VP::FindErrorInEntry(const IPref& entry) {
+  // Another entry of the same list with this key makes it a duplicate.
+  if (IsDefined(entry.Type())) {
+    for (const auto& other : ListOf(entry.Type())) {
+      if (other.get() != &entry && other->Key() == entry.Key()) return "PREF_DUPLICATION_ERROR";
+    }
+  }
+  return FindErrorInFieldName(entry.Key());
+}
+
+std::string VP::DescribeEntry(PrefType type, const std::string& key, const std::string& value) {
+  return "Type " + ToString(type) + " Key : " + key + "  Value : " + value;
+}
+std::string VP::ValueText(int v) { return std::to_string(v); }
+std::string VP::ValueText(float v) { return RoundTrip(v); }
+std::string VP::ValueText(double v) { return RoundTrip(v); }
+std::string VP::ValueText(std::int64_t v) { return std::to_string(v); }
+std::string VP::ValueText(bool v) { return v ? "True" : "False"; }
+std::string VP::ValueText(const std::string& v) { return v; }
+
+// --- primitive types ---
+
+bool VP::GetBool(std::string_view key) { return Get<bool>(PrefType::Bool, key, false); }
+bool VP::GetBool(std::string_view key, bool d) { return Get<bool>(PrefType::Bool, key, d); }
+void VP::SetBool(std::string_view key, bool value) { Set<bool>(PrefType::Bool, key, value); }
+int VP::GetInt(std::string_view key) { return Get<int>(PrefType::Integer, key, 0); }
+int VP::GetInt(std::string_view key, int d) { return Get<int>(PrefType::Integer, key, d); }
+void VP::SetInt(std::string_view key, int value) { Set<int>(PrefType::Integer, key, value); }
+float VP::GetFloat(std::string_view key) { return Get<float>(PrefType::Float, key, 0.0f); }
+float VP::GetFloat(std::string_view key, float d) { return Get<float>(PrefType::Float, key, d); }
+void VP::SetFloat(std::string_view key, float value) { Set<float>(PrefType::Float, key, value); }
+double VP::GetDouble(std::string_view key) { return Get<double>(PrefType::Double, key, 0.0); }
+double VP::GetDouble(std::string_view key, double d) { return Get<double>(PrefType::Double, key, d); }
+void VP::SetDouble(std::string_view key, double value) { Set<double>(PrefType::Double, key, value); }
+std::int64_t VP::GetLong(std::string_view key) { return Get<std::int64_t>(PrefType::Long, key, 0); }
+std::int64_t VP::GetLong(std::string_view key, std::int64_t d) { return Get<std::int64_t>(PrefType::Long, key, d); }
+void VP::SetLong(std::string_view key, std::int64_t value) { Set<std::int64_t>(PrefType::Long, key, value); }
+std::string VP::GetString(std::string_view key) { return Get<std::string>(PrefType::String, key, std::string()); }
+std::string VP::GetString(std::string_view key, std::string_view d) {
+  return Get<std::string>(PrefType::String, key, std::string(d));
+}
+void VP::SetString(std::string_view key, std::string_view value) {
+  Set<std::string>(PrefType::String, key, std::string(value));
+}
+
+// --- complex types ---
+
+std::string VP::HiddenKey(std::string_view key) {
+  std::string k(HiddenFormat);
+  k.replace(k.find("{0}"), 3, key);
+  return k;
+}
+
+void VP::ResetConversionState() {
+  const bool big = std::endian::native == std::endian::big;
+  endianDiff1 = big ? 3 : 0;
+  endianDiff2 = big ? 1 : 0;
+  if (!byteBlock) byteBlock = std::make_unique<std::array<std::uint8_t, 4>>();
+  idx = 1;
+}
+
+bool VP::SetFloatArray(const std::string& hiddenKey, const float* values, std::size_t count) {
+  std::vector<std::uint8_t> bytes(1 + 4 * count);
+  bytes[0] = static_cast<std::uint8_t>(ArrayType::Float);
+  ResetConversionState();
+  std::array<std::uint8_t, 4>& block = *byteBlock;
+  for (std::size_t i = 0; i < count; ++i) {
+    std::memcpy(block.data(), &values[i], 4);
+    bytes[idx] = block[static_cast<std::size_t>(endianDiff1)];
+    bytes[idx + 1] = block[static_cast<std::size_t>(1 + endianDiff2)];
+    bytes[idx + 2] = block[static_cast<std::size_t>(2 - endianDiff2)];
+    bytes[idx + 3] = block[static_cast<std::size_t>(3 - endianDiff1)];
+    idx += 4;
+  }
+  try {
+    SetString(hiddenKey, Base64::Encode(bytes));
+    return true;
+  } catch (const std::exception&) {
+    return false;
+  }
+}
+
+std::vector<float> VP::GetFloatArray(const std::string& hiddenKey) {
+  mFloatValues.clear();
+  if (!HasKey(PrefType::String, hiddenKey)) return {};
+  // The decoding error of a text that is not Base64 goes to the caller.
+  std::vector<std::uint8_t> bytes = Base64::Decode(GetString(hiddenKey));
+  const std::size_t n = bytes.size();
+  if (n == 0 || (n - 1) % 4 != 0) {
+    Debugger::LogError("Corrupt preference file for " + hiddenKey);
+    return {};
+  }
+  if (bytes[0] != static_cast<std::uint8_t>(ArrayType::Float)) {
+    Debugger::LogError(hiddenKey + " is not a " + "Float" + " list");
+    return {};
+  }
+  ResetConversionState();
+  std::array<std::uint8_t, 4>& block = *byteBlock;
+  for (std::size_t i = 0; i < (n - 1) / 4; ++i) {
+    block[static_cast<std::size_t>(endianDiff1)] = bytes[idx];
+    block[static_cast<std::size_t>(1 + endianDiff2)] = bytes[idx + 1];
+    block[static_cast<std::size_t>(2 - endianDiff2)] = bytes[idx + 2];
+    block[static_cast<std::size_t>(3 - endianDiff1)] = bytes[idx + 3];
+    idx += 4;
+    float f;
+    std::memcpy(&f, block.data(), 4);
+    mFloatValues.push_back(f);
+  }
+  return mFloatValues;
+}
+
+void VP::SetVector2(std::string_view key, Host::Vector2 v) {
+  Set<std::string>(PrefType::Vector2, key, std::string(ComplexeTypesValue));
+  const float f[] = {v.x, v.y};
+  SetFloatArray(HiddenKey(key), f, 2);
+}
+void VP::SetVector3(std::string_view key, Host::Vector3 v) {
+  Set<std::string>(PrefType::Vector3, key, std::string(ComplexeTypesValue));
+  const float f[] = {v.x, v.y, v.z};
+  SetFloatArray(HiddenKey(key), f, 3);
+}
+void VP::SetVector4(std::string_view key, Host::Vector4 v) {
+  Set<std::string>(PrefType::Vector4, key, std::string(ComplexeTypesValue));
+  const float f[] = {v.x, v.y, v.z, v.w};
+  SetFloatArray(HiddenKey(key), f, 4);
+}
+void VP::SetQuaternion(std::string_view key, Host::Quaternion q) {
+  Set<std::string>(PrefType::Quaternion, key, std::string(ComplexeTypesValue));
+  const float f[] = {q.x, q.y, q.z, q.w};
+  SetFloatArray(HiddenKey(key), f, 4);
+}
+void VP::SetQuaternion(std::string_view key, Host::Vector3 eulerAngles) {
+  SetQuaternion(key, Host::Quaternion::Euler(eulerAngles));
+}
+void VP::SetQuaternion(std::string_view key, Host::Vector4 v) { SetQuaternion(key, Host::Quaternion(v.x, v.y, v.z, v.w)); }
+void VP::SetColor(std::string_view key, Host::Color c) {
+  Set<std::string>(PrefType::Color, key, std::string(ComplexeTypesValue));
+  const float f[] = {c.r, c.g, c.b, c.a};
+  SetFloatArray(HiddenKey(key), f, 4);
+}
+
+Host::Vector2 VP::GetVector2(std::string_view key) {
+  std::vector<float> f = GetFloatArray(HiddenKey(key));
+  return f.size() >= 2 ? Host::Vector2(f[0], f[1]) : Host::Vector2::Zero();
+}
+Host::Vector3 VP::GetVector3(std::string_view key) {
+  std::vector<float> f = GetFloatArray(HiddenKey(key));
+  return f.size() >= 3 ? Host::Vector3(f[0], f[1], f[2]) : Host::Vector3::Zero();
+}
+Host::Vector4 VP::GetVector4(std::string_view key) {
+  std::vector<float> f = GetFloatArray(HiddenKey(key));
+  return f.size() >= 4 ? Host::Vector4(f[0], f[1], f[2], f[3]) : Host::Vector4::Zero();
+}
+Host::Quaternion VP::GetQuaternion(std::string_view key) {
+  std::vector<float> f = GetFloatArray(HiddenKey(key));
+  return f.size() >= 4 ? Host::Quaternion(f[0], f[1], f[2], f[3]) : Host::Quaternion::Identity();
+}
+Host::Color VP::GetColor(std::string_view key) {
+  std::vector<float> f = GetFloatArray(HiddenKey(key));
+  return f.size() >= 4 ? Host::Color(f[0], f[1], f[2], f[3]) : Host::Color::Black();
+}
+
+Host::Vector2 VP::GetVector2(std::string_view key, Host::Vector2 d) {
+  if (HasKey(PrefType::Vector2, key)) return GetVector2(key);
+  SetVector2(key, d);
+  return d;
+}
+Host::Vector3 VP::GetVector3(std::string_view key, Host::Vector3 d) {
+  if (HasKey(PrefType::Vector3, key)) return GetVector3(key);
+  SetVector3(key, d);
+  return d;
+}
+Host::Vector4 VP::GetVector4(std::string_view key, Host::Vector4 d) {
+  if (HasKey(PrefType::Vector4, key)) return GetVector4(key);
+  SetVector4(key, d);
+  return d;
+}
+Host::Quaternion VP::GetQuaternion(std::string_view key, Host::Quaternion d) {
+  if (HasKey(PrefType::Quaternion, key)) return GetQuaternion(key);
+  SetQuaternion(key, d);
+  return d;
+}
+Host::Quaternion VP::GetQuaternion(std::string_view key, Host::Vector3 defaultEulerAngles) {
+  if (HasKey(PrefType::Quaternion, key)) return GetQuaternion(key);
+  SetQuaternion(key, defaultEulerAngles);
+  return Host::Quaternion::Euler(defaultEulerAngles);
+}
+Host::Quaternion VP::GetQuaternion(std::string_view key, Host::Vector4 d) {
+  if (HasKey(PrefType::Quaternion, key)) return GetQuaternion(key);
+  SetQuaternion(key, d);
+  return Host::Quaternion(d.x, d.y, d.z, d.w);
+}
+Host::Color VP::GetColor(std::string_view key, Host::Color d) {
+  if (HasKey(PrefType::Color, key)) return GetColor(key);
+  SetColor(key, d);
+  return d;
+}
+
+// --- generic access ---
+
+namespace {
+struct TypedEntry {
+  std::type_index type;
+  std::unique_ptr<IAccessor> getter;
+  std::unique_ptr<IMutator> setter;
+};
+
+template <class T>
+TypedEntry MakeEntry(T (*get)(std::string_view), void (*set)(std::string_view, T)) {
+  return {std::type_index(typeid(T)), std::make_unique<Accessor<std::string_view, T>>(get),
+          std::make_unique<Mutator<std::string_view, T>>(set)};
+}
+
+// The Getter and Setter tables, in the order the entries were added.
+const std::vector<TypedEntry>& Tables() {
+  static const std::vector<TypedEntry> tables = [] {
+    std::vector<TypedEntry> t;
+    t.push_back(MakeEntry<bool>(&VP::GetBool, &VP::SetBool));
+    t.push_back(MakeEntry<int>(&VP::GetInt, &VP::SetInt));
+    t.push_back(MakeEntry<float>(&VP::GetFloat, &VP::SetFloat));
+    t.push_back(MakeEntry<std::int64_t>(&VP::GetLong, &VP::SetLong));
+    t.push_back(MakeEntry<double>(&VP::GetDouble, &VP::SetDouble));
+    t.push_back({std::type_index(typeid(std::string)),
+                 std::make_unique<Accessor<std::string_view, std::string>>(
+                     [](std::string_view k) { return VP::GetString(k); }),
+                 std::make_unique<Mutator<std::string_view, std::string>>(
+                     [](std::string_view k, std::string v) { VP::SetString(k, v); })});
+    t.push_back(MakeEntry<Host::Vector2>(&VP::GetVector2, &VP::SetVector2));
+    t.push_back(MakeEntry<Host::Vector3>(&VP::GetVector3, &VP::SetVector3));
+    t.push_back(MakeEntry<Host::Vector4>(&VP::GetVector4, &VP::SetVector4));
+    t.push_back(MakeEntry<Host::Quaternion>(&VP::GetQuaternion, &VP::SetQuaternion));
+    t.push_back(MakeEntry<Host::Color>(&VP::GetColor, &VP::SetColor));
+    return t;
+  }();
+  return tables;
+}
+}  // namespace
+
+const IAccessor* VP::FindGetter(std::type_index type) {
+  for (const TypedEntry& e : Tables()) {
+    if (e.type == type) return e.getter.get();
+  }
+  return nullptr;
+}
+
+const IMutator* VP::FindSetter(std::type_index type) {
+  for (const TypedEntry& e : Tables()) {
+    if (e.type == type) return e.setter.get();
+  }
+  return nullptr;
+}
+
+// --- keys ---
+
+bool VP::HasKey(PrefType type, std::string_view key) {
+  if (!IsDefined(type)) {
+    Debugger::LogError("There is no preference list for the type " + ToString(type));
+    return false;
+  }
+  return FindEntry(ListOf(type), key) != nullptr;
+}
+
+bool VP::DeleteKey(PrefType type, std::string_view key) {
+  try {
+    PreferenceList& list = ListOf(type);
+    for (std::size_t i = 0; i < static_cast<std::size_t>(list.Count()); ++i) {
+      if (list[i]->Key() == key) {
+        list.RemoveAt(i);
+        break;
+      }
+    }
+    const bool complex = static_cast<std::int32_t>(type) >= static_cast<std::int32_t>(PrefType::Vector2);
+    if (complex && !DeleteKey(PrefType::String, HiddenKey(key))) return false;
+    Save();
+    return true;
+  } catch (const std::exception& e) {
+    Debugger::LogError(std::string("Could not delete the preference ") + std::string(key) + ": " + e.what());
+    return false;
+  }
+}
+
+std::map<PrefType, std::vector<std::string>> VP::GetAllKeys() {
+  std::map<PrefType, std::vector<std::string>> keys;
+  for (PrefType type : AllTypes) {
+    std::vector<std::string>& row = keys[type];
+    for (const auto& entry : ListOf(type)) {
+      if (!entry->IsHiddenPref()) row.push_back(entry->Key());
+    }
+  }
+  return keys;
+}
+
+// --- binary form ---
+
+std::vector<std::uint8_t> BinaryGraph<VP>::Write(const VP& store) { return Nrbf::WritePreferences(store.mPreferences); }
+
+std::unique_ptr<VP> BinaryGraph<VP>::Read(ByteSource& in) {
+  return std::make_unique<VP>(VP::ConstructionKey{}, Nrbf::ReadPreferences(in));
+}
+
+}  // namespace VantorEngine::Serialization

@@ -1,0 +1,284 @@
+#pragma once
+// The framework's preference store: small typed values (flags, counters, the best score, vectors,
+// quaternions, colours) kept in one in-memory model per process and written to
+// "visualprefs.vp" in the persistent data directory.
+//
+// Every value type has its own list, so the same key can exist once per type, and every lookup
+// names the type. Setting a value changes memory only; nothing reaches the file until Save().
+// The model is loaded from the file on the first operation (an empty store when there is no file).
+// A damaged file makes that operation throw std::runtime_error; nothing is kept, so the next
+// operation reads the file again, and the file itself is left as it was.
+//
+// Complex values (vectors, quaternions, colours) are two entries: a marker "NULL" in the type's own
+// list, and in the text list a hidden entry "___HIDDEN_<key>_HIDDEN___" holding the Base64 text of
+// a tag byte (0: floats) followed by the components as little-endian 32-bit floats.
+//
+// Everything runs on the main thread; nothing here is safe to call from two threads at once.
+
+#include <array>
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <type_traits>
+#include <typeindex>
+#include <typeinfo>
+#include <utility>
+#include <vector>
+
+#include "host/Math.h"
+#include "host/TypeName.h"
+#include "persistence/Accessor.h"
+#include "persistence/GrowableList.h"
+#include "persistence/PrefType.h"
+#include "persistence/Serializer.h"
+
+namespace VantorEngine::Serialization {
+
+class VP {
+  struct ConstructionKey {
+    explicit ConstructionKey() = default;
+  };
+
+ public:
+  // Tags of the hidden byte strings. Only Float is ever written.
+  enum class ArrayType : std::int32_t {
+    Float = 0,
+    Int32 = 1,
+    Bool = 2,
+    String = 3,
+    Vector2 = 4,
+    Vector3 = 5,
+    Quaternion = 6,
+    Color = 7,
+  };
+
+  // One stored entry, whatever its value type.
+  class IPref {
+   public:
+    virtual ~IPref() = default;
+    virtual PrefType Type() const = 0;
+    virtual const std::string& Key() const = 0;
+    virtual void SetKey(std::string key) = 0;
+    // The key begins and ends with "___" (hidden entries and framework keys).
+    virtual bool IsHiddenPref() const = 0;
+    // The authoring check of the key: false, with ErrorMessage set to the reason, when another entry
+    // of the same list has the same key or the key is not an identifier.
+    virtual bool IsValid() = 0;
+    // Absent unless IsValid found a fault.
+    virtual std::optional<std::string> ErrorMessage() const = 0;
+    virtual void SetErrorMessage(std::optional<std::string> message) = 0;
+  };
+
+  // T is int, float, double, std::int64_t, bool or std::string.
+  template <class T>
+  class Pref final : public IPref {
+   public:
+    Pref(PrefType type, std::string key, T value) : mType(type), mValue(std::move(value)), mKey(std::move(key)) {}
+
+    PrefType Type() const override { return mType; }
+    const std::string& Key() const override { return mKey; }
+    void SetKey(std::string key) override { mKey = std::move(key); }
+    bool IsHiddenPref() const override { return VP::IsHiddenKey(mKey); }
+    bool IsValid() override {
+      std::optional<std::string> error = VP::FindErrorInEntry(*this);
+      SetErrorMessage(error);
+      return !error;
+    }
+    std::optional<std::string> ErrorMessage() const override {
+      return mErrorMessage ? std::optional<std::string>(*mErrorMessage) : std::nullopt;
+    }
+    void SetErrorMessage(std::optional<std::string> message) override {
+      mErrorMessage = message ? std::make_unique<std::string>(std::move(*message)) : nullptr;
+    }
+
+    const T& Value() const { return mValue; }
+    void SetValue(T value) { mValue = std::move(value); }
+    // "Type Integer Key : BestScore  Value : 12"
+    std::string ToString() const { return VP::DescribeEntry(mType, mKey, VP::ValueText(mValue)); }
+
+   private:
+    // The file keeps the members in the order type, key, value, error message; in memory a small
+    // value sits next to the type so that an entry takes less room.
+    PrefType mType;
+    T mValue;
+    std::string mKey;
+    // Held by pointer: the entry stays small, and it is null nearly always.
+    std::unique_ptr<std::string> mErrorMessage;
+  };
+
+  using PreferenceList = GrowableList<std::unique_ptr<IPref>>;
+  // Always 11 lists, one per PrefType at the index of its value.
+  using PreferenceLists = GrowableList<PreferenceList>;
+
+  static constexpr std::string_view FileName = "visualprefs.vp";
+  static constexpr std::string_view HiddenFormat = "___HIDDEN_{0}_HIDDEN___";
+  static constexpr std::string_view ComplexeTypesValue = "NULL";
+  static constexpr std::array<std::string_view, PrefTypeCount> AllNames = PrefTypeNames;
+  static constexpr std::array<PrefType, PrefTypeCount> AllTypes = [] {
+    std::array<PrefType, PrefTypeCount> types{};
+    for (std::size_t i = 0; i < types.size(); ++i) types[i] = *ParsePrefType(AllNames[i]);
+    return types;
+  }();
+  static constexpr std::array<PrefType, 6> PrimitiveTypes = {PrefType::Integer, PrefType::Long,   PrefType::Float,
+                                                             PrefType::Double,  PrefType::String, PrefType::Bool};
+  static constexpr std::array<PrefType, 5> ComplexeTypes = {PrefType::Vector2, PrefType::Vector3, PrefType::Vector4,
+                                                            PrefType::Quaternion, PrefType::Color};
+
+  // Primitive types. A getter creates the entry with the default when the key is absent, so a later
+  // Save() writes it.
+  static bool GetBool(std::string_view key);
+  static bool GetBool(std::string_view key, bool defaultValue);
+  static void SetBool(std::string_view key, bool value);
+  static int GetInt(std::string_view key);
+  static int GetInt(std::string_view key, int defaultValue);
+  static void SetInt(std::string_view key, int value);
+  static float GetFloat(std::string_view key);
+  static float GetFloat(std::string_view key, float defaultValue);
+  static void SetFloat(std::string_view key, float value);
+  static double GetDouble(std::string_view key);
+  static double GetDouble(std::string_view key, double defaultValue);
+  static void SetDouble(std::string_view key, double value);
+  static std::int64_t GetLong(std::string_view key);
+  static std::int64_t GetLong(std::string_view key, std::int64_t defaultValue);
+  static void SetLong(std::string_view key, std::int64_t value);
+  static std::string GetString(std::string_view key);
+  static std::string GetString(std::string_view key, std::string_view defaultValue);
+  static void SetString(std::string_view key, std::string_view value);
+
+  // Complex types. The getters without default read only the hidden text and create nothing; with
+  // too few components stored they yield the zero vector, the identity quaternion or opaque black.
+  // A hidden text that is not Base64 throws std::invalid_argument.
+  static void SetVector2(std::string_view key, Host::Vector2 value);
+  static void SetVector3(std::string_view key, Host::Vector3 value);
+  static void SetVector4(std::string_view key, Host::Vector4 value);
+  static void SetQuaternion(std::string_view key, Host::Quaternion value);
+  // Euler angles in degrees, converted with the host's convention.
+  static void SetQuaternion(std::string_view key, Host::Vector3 eulerAngles);
+  // The quaternion (x, y, z, w) of the four components.
+  static void SetQuaternion(std::string_view key, Host::Vector4 value);
+  static void SetColor(std::string_view key, Host::Color value);
+  static Host::Vector2 GetVector2(std::string_view key);
+  static Host::Vector3 GetVector3(std::string_view key);
+  static Host::Vector4 GetVector4(std::string_view key);
+  static Host::Quaternion GetQuaternion(std::string_view key);
+  static Host::Color GetColor(std::string_view key);
+  // With a default: the stored value when the type's own list has the key; otherwise the default is
+  // stored with the type's setter and returned.
+  static Host::Vector2 GetVector2(std::string_view key, Host::Vector2 defaultValue);
+  static Host::Vector3 GetVector3(std::string_view key, Host::Vector3 defaultValue);
+  static Host::Vector4 GetVector4(std::string_view key, Host::Vector4 defaultValue);
+  static Host::Quaternion GetQuaternion(std::string_view key, Host::Quaternion defaultValue);
+  static Host::Quaternion GetQuaternion(std::string_view key, Host::Vector3 defaultEulerAngles);
+  static Host::Quaternion GetQuaternion(std::string_view key, Host::Vector4 defaultValue);
+  static Host::Color GetColor(std::string_view key, Host::Color defaultValue);
+
+  // Generic access through the Getter and Setter tables: T is one of bool, int, float,
+  // std::int64_t, double, std::string, Host::Vector2, Vector3, Vector4, Quaternion or Color. Any
+  // other T throws std::invalid_argument("There is no preference of the type <T>").
+  template <class T>
+  static T Get(std::string_view key);
+  template <class T>
+  static void Set(std::string_view key, const T& value);
+
+  // Keys.
+  static bool HasKey(PrefType type, std::string_view key);
+  // Removes the entry (and for a complex type its hidden text) and saves. False, with the error
+  // logged, when anything failed; what was removed before the failure stays removed.
+  static bool DeleteKey(PrefType type, std::string_view key);
+  // For each type in value order, the keys that are not hidden, in list order.
+  static std::map<PrefType, std::vector<std::string>> GetAllKeys();
+  // Deletes the file, starts an empty store and saves it at once.
+  static void DeleteAll();
+
+  // Writes the whole model to FilePath(). Throws std::runtime_error when the file cannot be written;
+  // the previous file and the model are then unchanged.
+  static void Save();
+  static std::string FilePath();
+
+  // Drops the in-memory model without saving; the next operation loads the file again. For tests
+  // and for a change of the persistent data directory (a change of that directory is also noticed by
+  // the next operation, which then loads the store of the new directory).
+  static void Reload();
+  // True while the store reads its file (the logging switch then answers its default).
+  static bool IsLoading();
+
+  // Only the store and its graph descriptions can make a store object.
+  VP(ConstructionKey, PreferenceLists preferences);
+  const PreferenceLists& Preferences() const { return mPreferences; }
+
+ private:
+  friend struct BinaryGraph<VP>;
+  friend struct XmlGraph<VP>;
+
+  static VP& Instance();
+  static PreferenceLists EmptyLists();
+  static PreferenceList& ListOf(PrefType type);
+  static IPref* FindEntry(PreferenceList& list, std::string_view key);
+  template <class T>
+  static T Get(PrefType type, std::string_view key, T defaultValue);
+  template <class T>
+  static void Set(PrefType type, std::string_view key, T value);
+  static std::string HiddenKey(std::string_view key);
+  static bool SetFloatArray(const std::string& hiddenKey, const float* values, std::size_t count);
+  static std::vector<float> GetFloatArray(const std::string& hiddenKey);
+  static void ResetConversionState();
+
+  static bool IsHiddenKey(std::string_view key);
+  static std::optional<std::string> FindErrorInEntry(const IPref& entry);
+  static std::string DescribeEntry(PrefType type, const std::string& key, const std::string& value);
+  static std::string ValueText(int v);
+  static std::string ValueText(float v);
+  static std::string ValueText(double v);
+  static std::string ValueText(std::int64_t v);
+  static std::string ValueText(bool v);
+  static std::string ValueText(const std::string& v);
+
+  static const IAccessor* FindGetter(std::type_index type);
+  static const IMutator* FindSetter(std::type_index type);
+
+  PreferenceLists mPreferences;
+
+  static std::unique_ptr<VP> mInstance;
+  static std::string mInstanceDirectory;  // the persistent data directory mInstance belongs to
+  static bool mLoading;
+  // Conversion state of the hidden byte strings, shared by every conversion.
+  static int endianDiff1;
+  static int endianDiff2;
+  static std::size_t idx;
+  static std::unique_ptr<std::array<std::uint8_t, 4>> byteBlock;
+  static std::vector<float> mFloatValues;
+};
+
+template <class T>
+T VP::Get(std::string_view key) {
+  using U = std::remove_cvref_t<T>;
+  const IAccessor* getter = FindGetter(std::type_index(typeid(U)));
+  if (!getter) throw std::invalid_argument("There is no preference of the type " + Host::TypeName<U>());
+  return static_cast<const Accessor<std::string_view, U>&>(*getter).Invoke(key);
+}
+
+template <class T>
+void VP::Set(std::string_view key, const T& value) {
+  using U = std::remove_cvref_t<T>;
+  const IMutator* setter = FindSetter(std::type_index(typeid(U)));
+  if (!setter) throw std::invalid_argument("There is no preference of the type " + Host::TypeName<U>());
+  static_cast<const Mutator<std::string_view, U>&>(*setter).Invoke(key, value);
+}
+
+template <>
+struct BinaryGraph<VP> {
+  static std::vector<std::uint8_t> Write(const VP& store);
+  static std::unique_ptr<VP> Read(ByteSource& in);
+};
+
+template <>
+struct XmlGraph<VP> {
+  static std::string Write(const VP& store);
+  static std::unique_ptr<VP> Read(std::string_view text);
+};
+
+}  // namespace VantorEngine::Serialization
