@@ -1,0 +1,236 @@
+// What tweens cost. The main workload is 100,000 running float tweens, each with an update callback,
+// stepped frame after frame: once through the framework (one routine per tween on the engine
+// object), once through tweeny (the peer) and once as a bare loop that evaluates the same easing
+// and writes through the same kind of setter. Goals: our frame at most 0.5x tweeny's and at most
+// 4x the bare loop; a steady frame allocates nothing; To, Start and the completion of one tween
+// cost at most 4 heap allocations together. Also: the bare loop's work run as one routine per item
+// (what the one-routine-per-tween design costs by itself), and nanoseconds per evaluation of every
+// ease type. Arg 0 is the linear ease, arg 1 quad in-out.
+//
+//   BUILD/bench/tween/bench_tween --benchmark_repetitions=5 --benchmark_report_aggregates_only=true
+
+#include <cstdint>  // tweeny needs it before its own headers
+
+#include <tweeny/tweeny.h>
+
+#include <benchmark/benchmark.h>
+
+#include <array>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "AllocationCounter.h"
+#include "engine/core/Vantor.h"
+#include "host/Log.h"
+#include "host/Routine.h"
+#include "host/Time.h"
+#include "host/World.h"
+#include "tween/Tween.h"
+
+using namespace VantorEngine::Interpolations;
+using BenchSupport::Allocations;
+
+namespace {
+
+constexpr int kTweens = 100000;
+constexpr float kFrame = 1.0f / 60;
+constexpr float kLongPlay = 1e6f;  // seconds: no tween completes while the benchmark runs
+
+struct Engine {
+  Engine() {
+    Host::Log::SetConsoleEnabled(false);
+    world = std::make_unique<Host::World>();
+    VantorEngine::Vantor::Instance();
+  }
+  std::unique_ptr<Host::World> world;
+};
+
+EaseType EaseOf(const benchmark::State& state) { return state.range(0) == 0 ? EaseType::Linear : EaseType::QuadInOut; }
+
+void SetEaseLabel(benchmark::State& state) { state.SetLabel(state.range(0) == 0 ? "linear" : "quad in-out"); }
+
+void PerTweenCounters(benchmark::State& state, long long allocations) {
+  state.counters["ns_per_tween"] = benchmark::Counter(
+      static_cast<double>(kTweens), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+  state.counters["allocs_per_frame"] = static_cast<double>(allocations) / static_cast<double>(state.iterations());
+}
+
+// ---- the framework ----
+
+void BM_FrameOf100kTweens(benchmark::State& state) {
+  Engine engine;
+  std::vector<float> slots(kTweens);
+  long long updates = 0;
+  const EaseType ease = EaseOf(state);
+  for (int i = 0; i < kTweens; ++i) {
+    float* slot = &slots[static_cast<std::size_t>(i)];
+    VantorEngine::To(0.0f, 1.0f, kLongPlay, [slot](float v) { *slot = v; })
+        ->SetEase(ease)
+        .OnUpdate([&updates](Interpolable&) { ++updates; })
+        .Start();
+  }
+  engine.world->Frame(kFrame);  // warm
+  const long long before = Allocations();
+  for (auto _ : state) {
+    engine.world->Frame(kFrame);
+    benchmark::DoNotOptimize(slots.data());
+  }
+  const long long allocations = Allocations() - before;
+  if (updates < state.iterations() * kTweens) state.SkipWithError("not every tween was stepped every frame");
+  PerTweenCounters(state, allocations);
+  SetEaseLabel(state);
+}
+BENCHMARK(BM_FrameOf100kTweens)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+// ---- the peer ----
+
+void BM_FrameOf100kTweenyTweens(benchmark::State& state) {
+  std::vector<float> slots(kTweens);
+  long long updates = 0;
+  std::vector<tweeny::tween<float>> tweens;
+  tweens.reserve(kTweens);
+  for (int i = 0; i < kTweens; ++i) {
+    float* slot = &slots[static_cast<std::size_t>(i)];
+    auto t = tweeny::from(0.0f).to(1.0f).during(static_cast<std::uint32_t>(kLongPlay * 1000));
+    if (state.range(0) == 0)
+      t.via(tweeny::easing::linear);
+    else
+      t.via(tweeny::easing::quadraticInOut);
+    // The setter and the update callback, as in the framework's workload.
+    t.onStep([slot](float v) {
+      *slot = v;
+      return false;
+    });
+    t.onStep([&updates](tweeny::tween<float>&) {
+      ++updates;
+      return false;
+    });
+    tweens.push_back(std::move(t));
+  }
+  for (auto& t : tweens) t.step(16);  // warm
+  const long long before = Allocations();
+  for (auto _ : state) {
+    for (auto& t : tweens) t.step(16);
+    benchmark::DoNotOptimize(slots.data());
+  }
+  const long long allocations = Allocations() - before;
+  PerTweenCounters(state, allocations);
+  SetEaseLabel(state);
+}
+BENCHMARK(BM_FrameOf100kTweenyTweens)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+// ---- the floor: the same easing and the same kind of setter, in a plain loop ----
+
+void BM_FrameOf100kBareLoop(benchmark::State& state) {
+  struct Item {
+    float start = 0, end = 1, duration = kLongPlay, timer = 0;
+    Setter<float> setter;
+  };
+  std::vector<float> slots(kTweens);
+  std::vector<Item> items(kTweens);
+  for (int i = 0; i < kTweens; ++i) {
+    float* slot = &slots[static_cast<std::size_t>(i)];
+    items[static_cast<std::size_t>(i)].setter = [slot](float v) { *slot = v; };
+  }
+  const EaseType ease = EaseOf(state);
+  const long long before = Allocations();
+  for (auto _ : state) {
+    for (auto& it : items) {
+      it.timer += kFrame;
+      it.setter(Easing::Ease(ease, it.start, it.end, it.timer / it.duration, nullptr));
+    }
+    benchmark::DoNotOptimize(slots.data());
+  }
+  PerTweenCounters(state, Allocations() - before);
+  SetEaseLabel(state);
+}
+BENCHMARK(BM_FrameOf100kBareLoop)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+// ---- what one routine per tween costs by itself: the bare loop's work, one routine per item ----
+
+Host::Routine BareRoutine(float start, float end, float duration, Setter<float> setter, EaseType ease) {
+  float timer = 0;
+  for (;;) {
+    timer += Host::Time::DeltaTime();
+    setter(Easing::Ease(ease, start, end, timer / duration, nullptr));
+    co_await Host::NextFrame();
+  }
+}
+
+void BM_FrameOf100kBareRoutines(benchmark::State& state) {
+  Engine engine;
+  std::vector<float> slots(kTweens);
+  const EaseType ease = EaseOf(state);
+  for (int i = 0; i < kTweens; ++i) {
+    float* slot = &slots[static_cast<std::size_t>(i)];
+    VantorEngine::Vantor::RunRoutine(BareRoutine(
+        0, 1, kLongPlay, [slot](float v) { *slot = v; }, ease));
+  }
+  engine.world->Frame(kFrame);
+  const long long before = Allocations();
+  for (auto _ : state) {
+    engine.world->Frame(kFrame);
+    benchmark::DoNotOptimize(slots.data());
+  }
+  PerTweenCounters(state, Allocations() - before);
+  SetEaseLabel(state);
+}
+BENCHMARK(BM_FrameOf100kBareRoutines)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+// ---- one tween's life ----
+
+// To, Start, and the frames until the tween has completed and terminated; arg 1 adds an update
+// callback, arg 2 an update, a complete and a terminate callback.
+void BM_TweenLifecycle(benchmark::State& state) {
+  Engine engine;
+  float slot = 0;
+  long long updates = 0;
+  auto once = [&] {
+    auto t = VantorEngine::To(0.0f, 1.0f, 0.02f, [&slot](float v) { slot = v; });
+    if (state.range(0) >= 1) t->OnUpdate([&updates](Interpolable&) { ++updates; });
+    if (state.range(0) == 2) {
+      t->OnComplete([&updates](Interpolable&) { ++updates; }).OnTerminate([&updates](Interpolable&) { ++updates; });
+    }
+    t->Start();
+    while (!t->IsTerminated()) engine.world->Frame(kFrame);
+  };
+  for (int i = 0; i < 64; ++i) once();  // warm the pools
+  const long long before = Allocations();
+  for (auto _ : state) once();
+  state.counters["allocs_per_tween"] =
+      static_cast<double>(Allocations() - before) / static_cast<double>(state.iterations());
+  static const char* const kLabels[] = {"no callback", "update callback", "update, complete, terminate"};
+  state.SetLabel(kLabels[state.range(0)]);
+}
+BENCHMARK(BM_TweenLifecycle)->DenseRange(0, 2);
+
+// ---- every ease type ----
+
+void BM_EaseEvaluation(benchmark::State& state) {
+  const auto type = static_cast<EaseType>(state.range(0));
+  const Host::AnimationCurve curve = Host::AnimationCurve::EaseInOut(0, 0, 1, 1);
+  std::array<float, 1024> times;
+  for (std::size_t i = 0; i < times.size(); ++i)
+    times[i] = static_cast<float>(i) / static_cast<float>(times.size() - 1);
+  float sink = 0;
+  for (auto _ : state) {
+    for (float t : times) sink += Easing::Ease(type, 0.0f, 1.0f, t, &curve);
+    benchmark::DoNotOptimize(sink);
+  }
+  state.counters["ns_per_eval"] = benchmark::Counter(
+      static_cast<double>(times.size()), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+  static const char* const kNames[] = {
+      "Linear",    "Custom",     "QuadIn",     "QuadOut",    "QuadInOut",    "QuadOutIn",    "CubicIn",
+      "CubicOut",  "CubicInOut", "CubicOutIn", "QuartIn",    "QuartOut",     "QuartInOut",   "QuartOutIn",
+      "QuintIn",   "QuintOut",   "QuintInOut", "QuintOutIn", "SineIn",       "SineOut",      "SineInOut",
+      "SineOutIn", "ExpoIn",     "ExpoOut",    "ExpoInOut",  "ExpoOutIn",    "CircIn",       "CircOut",
+      "CircInOut", "CircOutIn",  "ElasticIn",  "ElasticOut", "ElasticInOut", "ElasticOutIn", "BackIn",
+      "BackOut",   "BackInOut",  "BackOutIn",  "BounceIn",   "BounceOut",    "BounceInOut",  "BounceOutIn"};
+  state.SetLabel(kNames[state.range(0)]);
+}
+BENCHMARK(BM_EaseEvaluation)->DenseRange(0, 41);
+
+}  // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,101 @@
+#pragma once
+// Fixed-size blocks for tween objects, carved from 64 KiB slabs and reused through a free list.
+// Tweens made one after another sit next to each other in memory, which keeps stepping many of them
+// cache friendly, and a steady stream of short tweens allocates nothing once the pool is warm.
+// Main thread only, like everything that touches tweens. The pools live until the process ends,
+// so a tween released during static destruction still finds its pool.
+
+#include <cstddef>
+#include <memory>
+#include <new>
+#include <vector>
+
+namespace VantorEngine::Interpolations::detail {
+
+// Under AddressSanitizer every block comes from the global heap, so a tween used after its release
+// or never released is reported instead of hidden in a pool.
+#if defined(__SANITIZE_ADDRESS__)
+inline constexpr bool kPoolBlocks = false;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+inline constexpr bool kPoolBlocks = false;
+#else
+inline constexpr bool kPoolBlocks = true;
+#endif
+#else
+inline constexpr bool kPoolBlocks = true;
+#endif
+
+class BlockPool {
+ public:
+  explicit BlockPool(std::size_t blockSize) : mBlockSize(blockSize) {}
+
+  void* Allocate() {
+    if (!mFree.empty()) {
+      void* p = mFree.back();
+      mFree.pop_back();
+      return p;
+    }
+    if (mLeft == 0) {
+      mSlabs.push_back(std::make_unique<std::byte[]>(kSlabBytes));
+      mNext = mSlabs.back().get();
+      mLeft = kSlabBytes / mBlockSize;
+    }
+    void* p = mNext;
+    mNext += mBlockSize;
+    --mLeft;
+    return p;
+  }
+  void Free(void* p) noexcept {
+    try {
+      mFree.push_back(p);
+    } catch (...) {
+      // Out of memory for the free list: the block stays unused in its slab.
+    }
+  }
+
+ private:
+  static constexpr std::size_t kSlabBytes = 64 * 1024;
+  std::size_t mBlockSize;
+  std::vector<std::unique_ptr<std::byte[]>> mSlabs;
+  std::vector<void*> mFree;
+  std::byte* mNext = nullptr;
+  std::size_t mLeft = 0;
+};
+
+// One pool per block size; never destroyed.
+template <std::size_t Size>
+BlockPool& PoolOf() {
+  alignas(BlockPool) static std::byte storage[sizeof(BlockPool)];
+  static BlockPool* pool = std::construct_at(reinterpret_cast<BlockPool*>(storage), Size);
+  return *pool;
+}
+
+// An allocator for std::allocate_shared: single objects come from the pool of their size.
+template <class T>
+struct PoolAllocator {
+  using value_type = T;
+  static constexpr std::size_t kBlock = (sizeof(T) + 15) / 16 * 16;
+
+  PoolAllocator() = default;
+  template <class U>
+  PoolAllocator(const PoolAllocator<U>&) noexcept {}
+
+  T* allocate(std::size_t n) {
+    static_assert(alignof(T) <= 16, "pooled blocks are 16-byte aligned");
+    if (kPoolBlocks && n == 1 && kBlock <= 1024) return static_cast<T*>(PoolOf<kBlock>().Allocate());
+    return static_cast<T*>(::operator new(n * sizeof(T)));
+  }
+  void deallocate(T* p, std::size_t n) noexcept {
+    if (kPoolBlocks && n == 1 && kBlock <= 1024)
+      PoolOf<kBlock>().Free(p);
+    else
+      ::operator delete(p);
+  }
+  template <class U>
+  bool operator==(const PoolAllocator<U>&) const noexcept {
+    return true;
+  }
+};
+
+}  // namespace VantorEngine::Interpolations::detail
