@@ -1,27 +1,26 @@
 #pragma once
-// A UI button: a behaviour with click handlers. Click() is what a press on it does; pointer hit
-// testing lives with the UI layer, which calls Click() when the button is pressed.
+// A UI button: a control that raises OnClick when it is clicked, by the pointer (pressed and
+// released over it, see host/ui/UiEvents.h) or by code through Click().
 
 #include "host/Event.h"
-#include "host/SceneObject.h"
+#include "host/ui/Selectable.h"
 
 namespace Host {
 
-class Button : public Behaviour {
+class Button : public Selectable {
  public:
   // Handlers called in the order they were added, on every click while the button is interactable.
   Event<>& OnClick() { return mOnClick; }
-  bool Interactable() const { return mInteractable; }
-  void SetInteractable(bool on) { mInteractable = on; }
-  // A click: ignored unless the button is interactable, enabled and its object active.
+  // A click: ignored unless the button is interactable (its own flag and the canvas groups above
+  // it), enabled and its object active.
   void Click() {
-    if (!mInteractable || !IsActiveAndEnabled()) return;
+    if (!IsInteractable()) return;
     mOnClick.Invoke();
   }
+  void OnPointerClick(const PointerEventData&) override { Click(); }
 
  private:
   Event<> mOnClick;
-  bool mInteractable = true;
 };
 
 }  // namespace Host
