@@ -13,6 +13,8 @@ thread_local World* gCurrent = nullptr;
 }
 
 World::World() : mPrevious(gCurrent) {
+  static std::uint64_t serials = 0;
+  mSerial = ++serials;
   gCurrent = this;
   MainThread::MarkCurrentAsMain();
 }
@@ -46,6 +48,7 @@ SceneObject& World::CreateSceneObject(std::string name, std::unique_ptr<Transfor
 }
 
 void World::RegisterBehaviour(Behaviour& b) {
+  ++mStructureVersion;
   mBehaviours.push_back(&b);
   if (mBatchDepth > 0) {
     mBatchPending.emplace_back(b);
@@ -86,6 +89,7 @@ void World::EndBatch() {
 
 void World::PropagateActive(SceneObject& o, bool active) {
   if (o.IsDestroyed()) return;
+  ++mStructureVersion;
   // Copy the lists: handlers may add components or children.
   std::vector<Ref<Component>> comps;
   for (auto& c : o.mComponents) comps.emplace_back(c.get());
@@ -138,6 +142,7 @@ void World::Destroy(Component& component) {
 
 void World::MarkDestroyed(Component& c) {
   if (c.IsDestroyed()) return;
+  ++mStructureVersion;
   if (auto* b = dynamic_cast<Behaviour*>(&c)) {
     if (b->mEnabledCalled) {
       b->mEnabledCalled = false;
@@ -154,6 +159,7 @@ void World::MarkDestroyed(Component& c) {
 
 void World::MarkDestroyed(SceneObject& o) {
   if (o.IsDestroyed()) return;
+  ++mStructureVersion;
   // Searches skip the object from now on; handles to it still resolve while its behaviours hear
   // OnDisabled and OnDestroyed.
   o.mDestroyed = true;

@@ -17,6 +17,7 @@
 //
 // Behaviours are called in the order they were created.
 
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
@@ -96,6 +97,11 @@ class World {
             if (!visit(t)) return;
     }
   }
+  // Changes whenever a component is added, an object or component is destroyed, or an object's
+  // activity in the hierarchy changes: a search by type gives the same answer while it stays equal.
+  std::uint64_t StructureVersion() const { return mStructureVersion; }
+  // Unique for every world made in this process.
+  std::uint64_t Serial() const { return mSerial; }
   // The first active object with this name.
   SceneObject* Find(std::string_view name) const;
   std::vector<SceneObject*> RootObjects() const;
@@ -167,6 +173,8 @@ class World {
   void FreeDestroyed();
 
   World* mPrevious = nullptr;
+  std::uint64_t mSerial = 0;
+  std::uint64_t mStructureVersion = 1;
   TimeState mTime;
   InputState mInput;
   Scheduler mScheduler{mTime};

@@ -67,15 +67,21 @@ T* Singleton<T>::Instance() {
     }
     return instance.Get();
   }
-  // A later scene may have brought another one: the second found goes.
-  T* firstFound = nullptr;
-  T* second = nullptr;
-  world.template VisitObjectsOfType<T>([&](T* o) {
-    if (!firstFound) firstFound = o;
-    else second = o;
-    return second == nullptr;
-  });
-  if (second) world.Destroy(second->GetSceneObject());
+  // A later scene may have brought another one: the second found goes. Nothing can have come while
+  // the world's structure is unchanged since the last search, so that search is not repeated.
+  static std::uint64_t checkedWorld = 0, checkedVersion = 0;
+  if (checkedWorld != world.Serial() || checkedVersion != world.StructureVersion()) {
+    T* firstFound = nullptr;
+    T* second = nullptr;
+    world.template VisitObjectsOfType<T>([&](T* o) {
+      if (!firstFound) firstFound = o;
+      else second = o;
+      return second == nullptr;
+    });
+    if (second) world.Destroy(second->GetSceneObject());
+    checkedWorld = world.Serial();
+    checkedVersion = world.StructureVersion();
+  }
   return instance.Get();
 }
 
