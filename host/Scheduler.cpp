@@ -328,7 +328,28 @@ void Scheduler::ResumeList(std::vector<Ref>& list, std::vector<Ref>& scratch, Wa
 }
 
 void Scheduler::ResumeAfterPhysics() { ResumeList(mAfterPhysics, mAfterPhysicsScratch, WaitKind::AfterPhysics); }
-void Scheduler::ResumeNextFrame() { ResumeList(mNextFrame, mNextFrameScratch, WaitKind::NextFrame); }
+void Scheduler::BeginFrame() {
+  // What waited for "the next frame" before this frame began is due in it; routines that park during
+  // this frame (in its first-frame or frame calls too) wait for the following one.
+  mNextFrameScratch.swap(mNextFrame);
+}
+
+void Scheduler::ResumeNextFrame() {
+  if (mNextFrameScratch.empty()) return;
+  Scheduler* previousScheduler = detail::tCurrentScheduler;
+  std::vector<ParkedRoutine>* previousQueue = detail::tNextFrameQueue;
+  detail::tCurrentScheduler = this;
+  detail::tNextFrameQueue = &mNextFrame;
+  for (const Ref& ref : mNextFrameScratch) {
+    if (!Matches(ref)) continue;
+    Record& r = mRecords[ref.index];
+    if (r.running || r.stopRequested || r.handle.promise().wait != WaitKind::NextFrame) continue;
+    Step(ref.index);
+  }
+  detail::tCurrentScheduler = previousScheduler;
+  detail::tNextFrameQueue = previousQueue;
+  mNextFrameScratch.clear();
+}
 void Scheduler::ResumeEndOfFrame() { ResumeList(mEndOfFrame, mEndOfFrameScratch, WaitKind::EndOfFrame); }
 
 void Scheduler::ResumeHeap(TimerHeap& heap, double now, WaitKind kind) {
@@ -447,6 +468,7 @@ void Scheduler::DestroyAll() {
   }
   mWaiters.clear();
   mNextFrame.clear();
+  mNextFrameScratch.clear();
   mEndOfFrame.clear();
   mAfterPhysics.clear();
   mScaled.entries.clear();

@@ -32,6 +32,7 @@ class Scheduler {
 
   // Frame phases, called by the world in its frame order.
   void ResumeAfterPhysics();
+  void BeginFrame();
   void ResumeNextFrame();
   void ResumeTimers();
   void ResumeEndOfFrame();
@@ -107,7 +108,7 @@ class Scheduler {
   std::vector<std::uint32_t> mFree;
   int mLive = 0;
   RoutineHandle mCurrent;
-  std::vector<Ref> mNextFrame, mNextFrameScratch;
+  std::vector<Ref> mNextFrame, mNextFrameScratch;  // parked this frame / due in this frame
   std::vector<Ref> mEndOfFrame, mEndOfFrameScratch;
   std::vector<Ref> mAfterPhysics, mAfterPhysicsScratch;
   TimerHeap mScaled, mReal;

@@ -90,11 +90,22 @@ void World::EndBatch() {
 void World::PropagateActive(SceneObject& o, bool active) {
   if (o.IsDestroyed()) return;
   ++mStructureVersion;
-  // Copy the lists: handlers may add components or children.
-  std::vector<Ref<Component>> comps;
-  for (auto& c : o.mComponents) comps.emplace_back(c.get());
-  for (auto& ref : comps) {
-    auto* b = dynamic_cast<Behaviour*>(ref.Get());
+  // Copy the lists: handlers may add components or children. The copies go on scratch stacks that
+  // nested calls share (each takes back what it added), so activating allocates nothing once they
+  // have grown: pools activate and deactivate objects every frame.
+  struct Truncate {
+    std::vector<Ref<Component>>& comps;
+    std::vector<Ref<SceneObject>>& children;
+    std::size_t compBase, childBase;
+    ~Truncate() {
+      comps.resize(compBase);
+      children.resize(childBase);
+    }
+  } restore{mActivateComponents, mActivateChildren, mActivateComponents.size(), mActivateChildren.size()};
+  for (auto& c : o.mComponents) mActivateComponents.emplace_back(c.get());
+  const std::size_t compEnd = mActivateComponents.size();
+  for (std::size_t i = restore.compBase; i < compEnd; ++i) {
+    auto* b = dynamic_cast<Behaviour*>(mActivateComponents[i].Get());
     if (!b) continue;
     if (active) {
       if (mBatchDepth == 0 && o.ActiveInHierarchy()) Activate(*b);
@@ -106,10 +117,10 @@ void World::PropagateActive(SceneObject& o, bool active) {
       mScheduler.StopAll(*b);
     }
   }
-  std::vector<Ref<SceneObject>> children;
-  for (Transform* t : o.mTransform->mChildren) children.emplace_back(t->GetSceneObject());
-  for (auto& ref : children)
-    if (SceneObject* c = ref.Get(); c && c->mActiveSelf) PropagateActive(*c, active);
+  for (Transform* t : o.mTransform->mChildren) mActivateChildren.emplace_back(t->GetSceneObject());
+  const std::size_t childEnd = mActivateChildren.size();
+  for (std::size_t i = restore.childBase; i < childEnd; ++i)
+    if (SceneObject* c = mActivateChildren[i].Get(); c && c->mActiveSelf) PropagateActive(*c, active);
 }
 
 void World::Destroy(SceneObject& object) {
@@ -233,6 +244,7 @@ void World::Frame(float unscaledDelta, double realtimeSinceStartup) {
   if (!(unscaledDelta >= 0)) unscaledDelta = 0;
   // 1-2. input and time
   mTime.frameCount++;
+  mScheduler.BeginFrame();
   mTime.unscaledDeltaTime = unscaledDelta;
   mTime.unscaledTime += unscaledDelta;
   mTime.realtimeSinceStartup = std::max(mTime.realtimeSinceStartup, realtimeSinceStartup);

@@ -175,6 +175,9 @@ class World {
   World* mPrevious = nullptr;
   std::uint64_t mSerial = 0;
   std::uint64_t mStructureVersion = 1;
+  // Scratch stacks of PropagateActive, kept to avoid allocating on every activation.
+  std::vector<Ref<Component>> mActivateComponents;
+  std::vector<Ref<SceneObject>> mActivateChildren;
   TimeState mTime;
   InputState mInput;
   Scheduler mScheduler{mTime};

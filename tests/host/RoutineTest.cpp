@@ -288,3 +288,28 @@ TEST_F(Routines, WorkFromOtherThreadsRunsOnTheMainThreadInTheNextFrame) {
   EXPECT_EQ(ranOn, std::this_thread::get_id());
   EXPECT_TRUE(Host::MainThread::IsMainThread());
 }
+
+// A routine that waits one frame from inside a frame call resumes in the next frame, not later in
+// the same one.
+TEST_F(Routines, OneFrameFromInsideAFrameCallIsTheNextFrame) {
+  struct Starter : Behaviour {
+    std::vector<std::int64_t>* at = nullptr;
+    bool started = false;
+    void OnFrame() override {
+      if (started) return;
+      started = true;
+      StartRoutine([](std::vector<std::int64_t>& at) -> Routine {
+        at.push_back(Time::FrameCount());
+        co_await NextFrame();
+        at.push_back(Time::FrameCount());
+        co_await NextFrame();
+        at.push_back(Time::FrameCount());
+      }(*at));
+    }
+  };
+  std::vector<std::int64_t> at;
+  auto& s = World().CreateSceneObject("s").AddComponent<Starter>();
+  s.at = &at;
+  Step(4);
+  EXPECT_EQ(at, (std::vector<std::int64_t>{1, 2, 3}));
+}
