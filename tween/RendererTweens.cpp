@@ -1,0 +1,93 @@
+// Tweens of lines, trails and audio sources; none is bound to a scene object.
+#include "host/Math.h"
+#include "tween/ComponentTweens.h"
+
+namespace VantorEngine::Extensions {
+
+using Host::Vector2;
+using Host::Vector3;
+using Interpolations::BindSetter;
+using Interpolations::DoubleColor;
+using Interpolations::InterpolablePtr;
+
+// ---- LineRendererExtensions ----
+
+namespace LineRendererExtensions {
+
+InterpolablePtr DOColor(Host::LineRenderer& line, DoubleColor from, DoubleColor to, float duration) {
+  auto setter = BindSetter<DoubleColor>(line, [](Host::LineRenderer& l, const DoubleColor& c) {
+    l.SetStartColor(c.First());
+    l.SetEndColor(c.Second());
+  });
+  return VantorEngine::To<DoubleColor>(from, setter, to, duration);
+}
+
+InterpolablePtr DOSize(Host::LineRenderer& line, Vector2 from, Vector2 to, float duration) {
+  auto setter = BindSetter<Vector2>(line, [](Host::LineRenderer& l, const Vector2& w) {
+    l.SetStartWidth(w.x);
+    l.SetEndWidth(w.y);
+  });
+  return VantorEngine::To<Vector2>(from, setter, to, duration);
+}
+
+InterpolablePtr DOPosition(Host::LineRenderer& line, Vector3 from, Vector3 to, float duration) {
+  line.SetPosition(0, from);
+  auto setter = BindSetter<Vector3>(line, [](Host::LineRenderer& l, const Vector3& p) { l.SetPosition(1, p); });
+  return VantorEngine::To<Vector3>(from, setter, to, duration);
+}
+
+}  // namespace LineRendererExtensions
+
+// ---- TrailRendererExtensions ----
+
+namespace TrailRendererExtensions {
+
+InterpolablePtr DOSize(Host::TrailRenderer& trail, float newStartWidth, float newEndWidth, float duration) {
+  auto setter = BindSetter<Vector2>(trail, [](Host::TrailRenderer& t, const Vector2& w) {
+    t.SetStartWidth(w.x);
+    t.SetEndWidth(w.y);
+  });
+  return VantorEngine::To<Vector2>(Vector2(trail.StartWidth(), trail.EndWidth()), setter,
+                                   Vector2(newStartWidth, newEndWidth), duration);
+}
+
+InterpolablePtr DOEndWidth(Host::TrailRenderer& trail, float to, float duration) {
+  auto setter = BindSetter<float>(trail, [](Host::TrailRenderer& t, const float& w) { t.SetEndWidth(w); });
+  return VantorEngine::To<float>(trail.EndWidth(), setter, to, duration);
+}
+
+InterpolablePtr DOStartWidth(Host::TrailRenderer& trail, float from, float duration) {
+  auto setter = BindSetter<float>(trail, [](Host::TrailRenderer& t, const float& w) { t.SetStartWidth(w); });
+  return VantorEngine::To<float>(trail.StartWidth(), setter, from, duration);
+}
+
+InterpolablePtr DOTime(Host::TrailRenderer& trail, float to, float duration) {
+  auto setter = BindSetter<float>(trail, [](Host::TrailRenderer& t, const float& s) { t.SetTime(s); });
+  return VantorEngine::To<float>(trail.Time(), setter, to, duration);
+}
+
+}  // namespace TrailRendererExtensions
+
+// ---- AudioSourceExtensions ----
+
+namespace AudioSourceExtensions {
+
+InterpolablePtr DOFade(Host::AudioSource& source, float from, float to, float duration) {
+  auto setter = BindSetter<float>(source, [](Host::AudioSource& s, const float& v) { s.SetVolume(v); });
+  return VantorEngine::To<float>(from, setter, to, duration);
+}
+InterpolablePtr DOFade(Host::AudioSource& source, float to, float duration) {
+  return DOFade(source, source.Volume(), Host::Mathf::Clamp01(to), duration);
+}
+
+InterpolablePtr DOPitch(Host::AudioSource& source, float from, float to, float duration) {
+  auto setter = BindSetter<float>(source, [](Host::AudioSource& s, const float& v) { s.SetPitch(v); });
+  return VantorEngine::To<float>(from, setter, to, duration);
+}
+InterpolablePtr DOPitch(Host::AudioSource& source, float to, float duration) {
+  return DOPitch(source, source.Pitch(), to, duration);
+}
+
+}  // namespace AudioSourceExtensions
+
+}  // namespace VantorEngine::Extensions
