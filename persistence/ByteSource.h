@@ -49,6 +49,11 @@ class ByteSource {
     }
     ReadAcrossBlocks(dest, count);
   }
+  // The bytes already buffered from the read position on, for parsing in place; Skip(n) with n at
+  // most Buffered() moves past some of them.
+  const std::uint8_t* Peek() const { return mPos; }
+  std::size_t Buffered() const { return static_cast<std::size_t>(mEnd - mPos); }
+  void Skip(std::size_t n) { mPos += n; }
   // Appends `count` bytes to `dest`.
   void AppendTo(std::string& dest, std::size_t count) {
     if (static_cast<std::size_t>(mEnd - mPos) >= count) {

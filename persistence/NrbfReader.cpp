@@ -54,7 +54,7 @@ std::string Printable(std::string_view s) {
   return out + "'";
 }
 
-[[noreturn]] void Fail(std::uint64_t offset, const std::string& what) {
+[[noreturn, gnu::noinline]] void Fail(std::uint64_t offset, const std::string& what) {
   throw std::runtime_error("damaged preference data at byte " + std::to_string(offset) + ": " + what);
 }
 
@@ -183,6 +183,11 @@ struct ClassInfo {
   ClassKind kind{};
   std::uint8_t count = 0;
   std::array<std::uint8_t, 4> fileIndexOfSlot{};
+  std::array<std::uint8_t, 4> slotOfFileIndex{};
+  // An entry class whose members come in slot order with the types writers use: mType, mKey and
+  // mErrorMessage as records, mValue a primitive (a record for texts). Its entries can be read in
+  // place.
+  bool usualEntry = false;
   std::array<BinaryType, 4> types{};
   std::array<PrimitiveType, 4> primitives{};
 };
@@ -230,6 +235,10 @@ struct Value {
   };
 };
 
+// The value each entry class holds, in the order of the value kinds (texts are not primitives).
+constexpr Value::Kind kEntryValue[] = {Value::Kind::Int32, Value::Kind::Single, Value::Kind::Double,
+                                       Value::Kind::Int64, Value::Kind::Null,   Value::Kind::Boolean};
+
 struct Decoded {
   enum class Kind : std::uint8_t { Class, String, Array };
   Kind kind = Kind::Class;
@@ -244,9 +253,50 @@ struct Decoded {
   std::vector<std::int32_t> items;  // Array: ids of the elements before the first null
 };
 
+// A text member of an entry: written in place (its text, and its id, never 0), a reference
+// (resolved at the end), or neither (null).
+struct TextMember {
+  std::string_view text;
+  std::int32_t inlineId;
+  std::int32_t reference;
+};
+
+// An entry's members once checked, as the builder makes the entry from them. Whoever fills them sets
+// every field (they are made per entry, so they are not cleared first).
+struct EntryParts {
+  int kind;
+  std::int32_t id;
+  std::uint64_t offset;
+  std::int32_t typeReference;
+  TextMember key, value, error;
+  Value primitive;  // the value of a class that holds no text
+};
+
+// An entry record read in place (Decoder::ReadEntryInPlace): its parts, and its type as written.
+struct InPlaceEntry {
+  enum class Type : std::uint8_t { Integer, InPlace, Reference };
+  EntryParts parts;
+  Type type;
+  std::int32_t typeValue;    // Integer, InPlace
+  std::int32_t typeId;       // InPlace: the PrefType object's id and offset
+  std::uint64_t typeOffset;
+};
+
+std::int32_t LoadInt32(const std::uint8_t* p) {
+  return static_cast<std::int32_t>(std::uint32_t{p[0]} | std::uint32_t{p[1]} << 8 | std::uint32_t{p[2]} << 16 |
+                                   std::uint32_t{p[3]} << 24);
+}
+std::int64_t LoadInt64(const std::uint8_t* p) {
+  return static_cast<std::int64_t>(static_cast<std::uint32_t>(LoadInt32(p)) |
+                                   std::uint64_t{static_cast<std::uint32_t>(LoadInt32(p + 4))} << 32);
+}
+constexpr bool IsValidId(std::int32_t id) { return id != 0 && id != INT_MIN; }
+
 class Decoder {
  public:
   explicit Decoder(ByteSource& in) : mIn(in) {}
+
+  enum class Got : std::uint8_t { End, Objects, Entry };
 
   void Start() {
     if (mIn.AtEnd()) Fail(0, "the data is empty");
@@ -262,16 +312,18 @@ class Decoder {
   }
   std::int32_t RootId() const { return mRootId; }
 
-  // Decodes the next top-level object with everything written inside it; false after the end record.
-  bool Next() {
+  // Decodes the next top-level object with everything written inside it: an entry read in place
+  // (Entry()), or decoded objects (Objects()); End after the end record.
+  Got Next() {
     for (;;) {
+      if (ReadEntryInPlace()) return Got::Entry;
       std::uint64_t at = mIn.Offset();
       auto rt = static_cast<RecordType>(mIn.ReadByte());
       switch (rt) {
         case RecordType::BinaryLibrary: Library(at); continue;
         case RecordType::MessageEnd:
           if (!mIn.AtEnd()) Fail(mIn.Offset(), std::to_string(mIn.Remaining()) + " bytes follow the end record");
-          return false;
+          return Got::End;
         case RecordType::ClassWithId:
         case RecordType::SystemClassWithMembers:
         case RecordType::ClassWithMembers:
@@ -281,19 +333,179 @@ class Decoder {
         case RecordType::BinaryArray:
           ResetScratch();
           Object(rt, at, 0);
-          return true;
+          return Got::Objects;
         default: Unexpected(rt, at, "at the top level");
       }
     }
   }
 
   std::span<Decoded> Objects() { return std::span<Decoded>(mObjects.data(), mObjectCount); }
+  // Valid until the next call of Next(): its texts point into the source's buffer.
+  const InPlaceEntry& Entry() const { return mEntry; }
   const ClassInfo& Class(std::uint32_t index) const { return mClasses[index]; }
   const Value& Member(const Decoded& o, std::uint8_t slot) const {
     return mValues[o.firstValue + mClasses[o.classIndex].fileIndexOfSlot[slot]];
   }
 
  private:
+  // Nearly every record of a store file is an entry: a class-with-id record with its PrefType and
+  // key written inside it. When the whole record is in the buffer, has that shape and has no fault,
+  // it is read here in place, without the general decoding. Anything else (another shape, a fault,
+  // a record across the buffer's end) reads nothing and is left to the general decoder, which then
+  // decodes the same bytes the same way or reports their fault. Members are taken only in the
+  // forms the builder's Entry() accepts without complaint, so only the type's value and the ids are
+  // left to check.
+  bool ReadEntryInPlace() {
+    const std::uint8_t* const start = mIn.Peek();
+    const std::uint8_t* const end = start + mIn.Buffered();
+    if (end - start < 14 || *start != static_cast<std::uint8_t>(RecordType::ClassWithId)) return false;
+    const std::int32_t id = LoadInt32(start + 1);
+    const ClassInfo* c = CachedClass(mEntryClass, LoadInt32(start + 5));
+    if (!IsValidId(id) || !c || !c->usualEntry) return false;
+    const int kind = ValueKindOf(c->kind);
+    InPlaceEntry& e = mEntry;
+    EntryParts& parts = e.parts;
+    const std::uint8_t* p = start + 9;
+
+    // mType: a PrefType (whose value is a plain integer) in place, a reference, or an integer.
+    parts.typeReference = 0;
+    switch (static_cast<RecordType>(*p)) {
+      case RecordType::ClassWithId: {
+        if (end - p < 13 || !IsValidId(e.typeId = LoadInt32(p + 1))) return false;
+        const ClassInfo* t = CachedClass(mTypeClass, LoadInt32(p + 5));
+        if (!t || t->kind != ClassKind::PrefTypeEnum || t->types[0] != BinaryType::Primitive ||
+            t->primitives[0] != PrimitiveType::Int32) {
+          return false;
+        }
+        e.type = InPlaceEntry::Type::InPlace;
+        e.typeOffset = mIn.Offset() + 9;
+        e.typeValue = LoadInt32(p + 9);
+        p += 13;
+        break;
+      }
+      case RecordType::MemberReference:
+        if (!IsValidId(parts.typeReference = LoadInt32(p + 1))) return false;
+        e.type = InPlaceEntry::Type::Reference;
+        p += 5;
+        break;
+      case RecordType::MemberPrimitiveTyped:
+        if (end - p < 6 || p[1] != static_cast<std::uint8_t>(PrimitiveType::Int32)) return false;
+        e.type = InPlaceEntry::Type::Integer;
+        e.typeValue = LoadInt32(p + 2);
+        p += 6;
+        break;
+      default: return false;
+    }
+
+    // mKey: a text or a reference; mValue: the class's primitive, or for a text class a text, a
+    // reference or null; mErrorMessage: null, a text or a reference.
+    if (!(p = InPlaceTextMember(p, end, parts.key, false))) return false;
+    Value& value = parts.primitive;
+    value = Value{};
+    if (kind == kTextKind) {
+      if (!(p = InPlaceTextMember(p, end, parts.value, true))) return false;
+    } else {
+      parts.value = {{}, 0, 0};
+      if (!(p = InPlacePrimitive(p, end, c->primitives[kValue], value)) || value.kind != kEntryValue[kind]) {
+        return false;
+      }
+    }
+    if (!(p = InPlaceTextMember(p, end, parts.error, true))) return false;
+
+    parts.kind = kind;
+    parts.id = id;
+    parts.offset = mIn.Offset();
+    mIn.Skip(static_cast<std::size_t>(p - start));
+    return true;
+  }
+
+  // The class defined by object `metadataId`, remembered in `cache` (a class once defined stays).
+  const ClassInfo* CachedClass(std::pair<std::int32_t, std::uint32_t>& cache, std::int32_t metadataId) {
+    if (cache.first == metadataId && metadataId != 0) return &mClasses[cache.second];
+    const ClassInfo* c = FindClass(metadataId);
+    if (c) cache = {metadataId, static_cast<std::uint32_t>(c - mClasses.data())};
+    return c;
+  }
+
+  // A text member's record at `p`: a text written in place, a reference, or (where `nullable`)
+  // null. Null for anything else, or where the general decoder would complain or read past `end`.
+  [[gnu::always_inline]] static const std::uint8_t* InPlaceTextMember(const std::uint8_t* p, const std::uint8_t* end,
+                                                                      TextMember& t, bool nullable) {
+    if (end - p < 5) {
+      if (p == end || !nullable || *p != static_cast<std::uint8_t>(RecordType::ObjectNull)) return nullptr;
+      t = {{}, 0, 0};
+      return p + 1;
+    }
+    switch (static_cast<RecordType>(*p)) {
+      case RecordType::ObjectNull:
+        if (!nullable) return nullptr;
+        t = {{}, 0, 0};
+        return p + 1;
+      case RecordType::MemberReference:
+        t = {{}, 0, LoadInt32(p + 1)};
+        return IsValidId(t.reference) ? p + 5 : nullptr;
+      case RecordType::BinaryObjectString: {
+        t.reference = 0;
+        t.inlineId = LoadInt32(p + 1);
+        if (!IsValidId(t.inlineId)) return nullptr;
+        p += 5;
+        if (p == end) return nullptr;
+        std::uint32_t length = *p;
+        if (length < 0x80) {
+          ++p;  // the usual one-byte length
+        } else {
+          length = 0;
+          for (int shift = 0;; shift += 7) {
+            if (p == end) return nullptr;
+            const std::uint8_t b = *p++;
+            if (shift == 28 && b > 0x07) return nullptr;
+            length |= std::uint32_t{b & 0x7Fu} << shift;
+            if (!(b & 0x80)) break;
+          }
+        }
+        if (length > static_cast<std::size_t>(end - p)) return nullptr;
+        t.text = std::string_view(reinterpret_cast<const char*>(p), length);
+        return IsValidUtf8(t.text) ? p + length : nullptr;
+      }
+      default: return nullptr;
+    }
+  }
+
+  // A primitive of type `t` at `p`, or null where the general decoder would complain or read past
+  // `end`.
+  [[gnu::always_inline]] static const std::uint8_t* InPlacePrimitive(const std::uint8_t* p, const std::uint8_t* end,
+                                                                     PrimitiveType t, Value& v) {
+    const std::ptrdiff_t left = end - p;
+    switch (t) {
+      case PrimitiveType::Boolean:
+        if (left < 1 || *p > 1) return nullptr;
+        v.kind = Value::Kind::Boolean;
+        v.b = *p == 1;
+        return p + 1;
+      case PrimitiveType::Int32:
+        if (left < 4) return nullptr;
+        v.kind = Value::Kind::Int32;
+        v.i32 = LoadInt32(p);
+        return p + 4;
+      case PrimitiveType::Single:
+        if (left < 4) return nullptr;
+        v.kind = Value::Kind::Single;
+        v.f32 = std::bit_cast<float>(static_cast<std::uint32_t>(LoadInt32(p)));
+        return p + 4;
+      case PrimitiveType::Int64:
+        if (left < 8) return nullptr;
+        v.kind = Value::Kind::Int64;
+        v.i64 = LoadInt64(p);
+        return p + 8;
+      case PrimitiveType::Double:
+        if (left < 8) return nullptr;
+        v.kind = Value::Kind::Double;
+        v.f64 = std::bit_cast<double>(static_cast<std::uint64_t>(LoadInt64(p)));
+        return p + 8;
+      default: return nullptr;
+    }
+  }
+
   [[noreturn]] static void Unexpected(RecordType rt, std::uint64_t at, const char* where) {
     Fail(at, "record type " + std::to_string(static_cast<int>(rt)) + " is not expected " + where);
   }
@@ -470,15 +682,21 @@ class Decoder {
     return index;
   }
 
-  std::uint32_t ClassIndexOf(std::int32_t metadataId, std::uint64_t at) {
+  // The class defined by object `metadataId`, or null.
+  const ClassInfo* FindClass(std::int32_t metadataId) {
     for (const auto& [id, index] : mRecent) {
-      if (id == metadataId && id != 0) return index;
+      if (id == metadataId && id != 0) return &mClasses[index];
     }
     auto it = mClassById.find(metadataId);
-    if (it == mClassById.end()) Fail(at, "class-with-id record refers to object " + std::to_string(metadataId) +
-                                             ", which has not defined a class");
+    if (it == mClassById.end()) return nullptr;
     mRecent[mRecentNext++ % mRecent.size()] = {metadataId, it->second};
-    return it->second;
+    return &mClasses[it->second];
+  }
+  std::uint32_t ClassIndexOf(std::int32_t metadataId, std::uint64_t at) {
+    const ClassInfo* c = FindClass(metadataId);
+    if (!c) Fail(at, "class-with-id record refers to object " + std::to_string(metadataId) +
+                         ", which has not defined a class");
+    return static_cast<std::uint32_t>(c - mClasses.data());
   }
 
   void ClassObject(RecordType rt, std::uint32_t index, std::uint64_t at, int depth) {
@@ -523,7 +741,6 @@ class Decoder {
                    " members instead of " + std::to_string(members.size()));
     }
     c.count = static_cast<std::uint8_t>(count);
-    std::array<std::uint8_t, 4> slotOfFileIndex{};
     unsigned seen = 0;
     std::string member;
     for (std::uint8_t m = 0; m < c.count; ++m) {
@@ -535,7 +752,7 @@ class Decoder {
       auto slot = static_cast<std::uint8_t>(it - members.begin());
       if (seen & (1u << slot)) Fail(at, "the member " + Printable(member) + " appears twice");
       seen |= 1u << slot;
-      slotOfFileIndex[m] = slot;
+      c.slotOfFileIndex[m] = slot;
       c.fileIndexOfSlot[slot] = m;
     }
     for (std::uint8_t m = 0; m < c.count; ++m) c.types[m] = BinaryType::Object;
@@ -558,8 +775,8 @@ class Decoder {
             break;
           default: break;
         }
-        if (!AcceptsMemberType(c.kind, slotOfFileIndex[m], c.types[m], c.primitives[m])) {
-          Fail(at, "the member " + std::string(MembersOf(c.kind)[slotOfFileIndex[m]]) + " of the " +
+        if (!AcceptsMemberType(c.kind, c.slotOfFileIndex[m], c.types[m], c.primitives[m])) {
+          Fail(at, "the member " + std::string(MembersOf(c.kind)[c.slotOfFileIndex[m]]) + " of the " +
                        std::string(ClassName(c.kind)) + " class has a type the store does not use");
         }
       }
@@ -571,6 +788,14 @@ class Decoder {
       }
     } else if (!IsSystemClass(c.kind)) {
       Fail(at, "the " + std::string(ClassName(c.kind)) + " class is written without its library");
+    }
+    if (c.kind >= ClassKind::PrefInt32 && c.kind <= ClassKind::PrefBoolean) {
+      bool inSlotOrder = true;
+      for (std::uint8_t m = 0; m < c.count; ++m) inSlotOrder = inSlotOrder && c.slotOfFileIndex[m] == m;
+      const bool primitiveValue = ValueKindOf(c.kind) != kTextKind;
+      c.usualEntry = inSlotOrder && c.types[kType] != BinaryType::Primitive && c.types[kKey] != BinaryType::Primitive &&
+                     c.types[kError] != BinaryType::Primitive &&
+                     (c.types[kValue] == BinaryType::Primitive) == primitiveValue;
     }
     mClasses.push_back(c);
     return static_cast<std::uint32_t>(mClasses.size() - 1);
@@ -605,6 +830,7 @@ class Decoder {
     std::int64_t filled = 0;
     bool afterNull = false;
     while (filled < length) {
+      if (!afterNull && ReferencesInPlace(mObjects[index].items, length, filled)) break;
       std::uint64_t elementAt = mIn.Offset();
       std::int32_t run = 0;
       Value v = RecordValue(depth + 1, true, &run);
@@ -625,6 +851,28 @@ class Decoder {
     }
   }
 
+  // Reads the buffered run of plain references that storage arrays nearly always hold, as the
+  // general path would; true when that filled the array.
+  bool ReferencesInPlace(std::vector<std::int32_t>& items, std::int32_t length, std::int64_t& filled) {
+    const std::uint8_t* const from = mIn.Peek();
+    const std::uint8_t* const end = from + mIn.Buffered();
+    // The run is measured first, so room is made only for elements that are there (and grows at
+    // least by half, so that many short runs stay cheap).
+    const std::uint8_t* p = from;
+    std::int64_t run = 0;
+    while (filled + run < length && end - p >= 5 && *p == static_cast<std::uint8_t>(RecordType::MemberReference) &&
+           IsValidId(LoadInt32(p + 1))) {
+      p += 5;
+      ++run;
+    }
+    const std::size_t want = items.size() + static_cast<std::size_t>(run);
+    if (want > items.capacity()) items.reserve(std::max(want, items.capacity() + items.capacity() / 2));
+    for (const std::uint8_t* q = from; q < p; q += 5) items.push_back(LoadInt32(q + 1));
+    filled += run;
+    mIn.Skip(static_cast<std::size_t>(p - from));
+    return filled == length;
+  }
+
   ByteSource& mIn;
   std::int32_t mRootId = 0;
   std::unordered_map<std::int32_t, LibraryKind> mLibraries;
@@ -636,6 +884,9 @@ class Decoder {
   std::size_t mObjectCount = 0;
   std::vector<Value> mValues;  // the first mValueCount are in use
   std::size_t mValueCount = 0;
+  InPlaceEntry mEntry;
+  std::pair<std::int32_t, std::uint32_t> mEntryClass{};  // last class of an entry read in place
+  std::pair<std::int32_t, std::uint32_t> mTypeClass{};   // and of its PrefType
 };
 
 // What an id stands for once decoded.
@@ -651,13 +902,37 @@ class IdTable {
     std::uint32_t payload;
   };
 
-  explicit IdTable(std::size_t expected) { mDense.reserve(expected); }
+  explicit IdTable(std::size_t expected) : mDense(expected) {}
 
-  void Add(std::int32_t id, Ref ref, std::uint32_t payload, std::uint64_t at) {
+  [[gnu::always_inline]] void Add(std::int32_t id, Ref ref, std::uint32_t payload, std::uint64_t at) {
+    const std::uint32_t magnitude = Magnitude(id);
+    // Nearly always: a new id in the dense part while the sparse one is empty.
+    if (payload < (1u << 28) && magnitude < mDense.size() && mSparse.empty() && mDense[magnitude] == 0) {
+      ++mCount;
+      mDense[magnitude] = Pack(id, ref, payload);
+      return;
+    }
+    AddElsewhere(id, ref, payload, at);
+  }
+
+  std::optional<Found> Find(std::int32_t id) const {
+    const std::uint32_t magnitude = Magnitude(id);
+    if (magnitude < mDense.size()) {
+      std::uint32_t slot = mDense[magnitude];
+      if (slot != 0 && ((slot >> 3) & 1) == (id < 0 ? 1u : 0u)) return Unpack(slot);
+    }
+    if (mSparse.empty()) return std::nullopt;
+    auto it = mSparse.find(id);
+    if (it == mSparse.end()) return std::nullopt;
+    return Unpack(it->second);
+  }
+
+ private:
+  [[gnu::noinline]] void AddElsewhere(std::int32_t id, Ref ref, std::uint32_t payload, std::uint64_t at) {
     if (payload >= (1u << 28)) Fail(at, "too many objects");
     const std::uint32_t sign = id < 0 ? 1 : 0;
     const std::uint32_t magnitude = Magnitude(id);
-    const std::uint32_t packed = payload << 4 | sign << 3 | static_cast<std::uint32_t>(ref);
+    const std::uint32_t packed = Pack(id, ref, payload);
     ++mCount;
     if (!mSparse.empty() && mSparse.count(id)) Duplicate(id, at);
     if (magnitude >= mDense.size() && magnitude < 2 * mCount + 4096) {
@@ -674,24 +949,14 @@ class IdTable {
     if (!mSparse.emplace(id, packed).second) Duplicate(id, at);
   }
 
-  std::optional<Found> Find(std::int32_t id) const {
-    const std::uint32_t magnitude = Magnitude(id);
-    if (magnitude < mDense.size()) {
-      std::uint32_t slot = mDense[magnitude];
-      if (slot != 0 && ((slot >> 3) & 1) == (id < 0 ? 1u : 0u)) return Unpack(slot);
-    }
-    if (mSparse.empty()) return std::nullopt;
-    auto it = mSparse.find(id);
-    if (it == mSparse.end()) return std::nullopt;
-    return Unpack(it->second);
-  }
-
- private:
   static std::uint32_t Magnitude(std::int32_t id) {
     return id < 0 ? static_cast<std::uint32_t>(-static_cast<std::int64_t>(id)) : static_cast<std::uint32_t>(id);
   }
+  static std::uint32_t Pack(std::int32_t id, Ref ref, std::uint32_t payload) {
+    return payload << 4 | (id < 0 ? 1u : 0u) << 3 | static_cast<std::uint32_t>(ref);
+  }
   static Found Unpack(std::uint32_t packed) { return {static_cast<Ref>(packed & 7), packed >> 4}; }
-  [[noreturn]] static void Duplicate(std::int32_t id, std::uint64_t at) {
+  [[noreturn, gnu::noinline]] static void Duplicate(std::int32_t id, std::uint64_t at) {
     Fail(at, "object id " + std::to_string(id) + " is used twice");
   }
 
@@ -729,6 +994,21 @@ class Builder {
         case Decoded::Kind::Class: ClassObject(d, o); break;
       }
     }
+  }
+
+  // An entry the decoder read in place: only its type's value and the ids are left to check, in
+  // the order Entry() checks them.
+  void Take(const InPlaceEntry& e) {
+    PrefType type = PrefType::Integer;
+    switch (e.type) {
+      case InPlaceEntry::Type::Integer: type = TypeOf(e.typeValue, e.parts.offset); break;
+      case InPlaceEntry::Type::InPlace:
+        type = TypeOf(e.typeValue, e.typeOffset);
+        mIds.Add(e.typeId, Ref::PrefTypeValue, static_cast<std::uint32_t>(type), e.typeOffset);
+        break;
+      case InPlaceEntry::Type::Reference: break;
+    }
+    MakeEntry(e.parts, type);
   }
 
   VP::PreferenceLists Finish(std::int32_t rootId) {
@@ -826,37 +1106,27 @@ class Builder {
     }
   }
 
-  // A text member of an entry: written in place (taken over), a reference (resolved at the end), or
-  // null (allowed only where `nullable`).
-  struct TextMember {
-    std::optional<std::string> text;
-    std::int32_t inlineId = 0;
-    std::int32_t reference = 0;
-  };
   TextMember EntryText(Decoder& d, const Value& v, const char* what, bool nullable, std::uint64_t at) {
-    TextMember t;
     if (v.kind == Value::Kind::Null) {
       if (!nullable) Fail(at, std::string("an entry has no ") + what);
-      return t;
+      return {{}, 0, 0};
     }
     if (v.kind != Value::Kind::Object) Fail(at, std::string("the ") + what + " of an entry is not a text");
-    if (v.inlineIndex < 0) {
-      t.reference = v.id;
-      return t;
-    }
+    if (v.inlineIndex < 0) return {{}, 0, v.id};
     Decoded& s = d.Objects()[static_cast<std::size_t>(v.inlineIndex)];
     if (s.kind != Decoded::Kind::String) Fail(s.offset, std::string("the ") + what + " of an entry is not a text");
     s.consumed = true;
-    t.text = std::move(s.text);
-    t.inlineId = s.id;
-    return t;
+    return {s.text, s.id, 0};
   }
 
   void Entry(Decoder& d, Decoded& o, int kind) {
-    const auto entry = static_cast<std::uint32_t>(mEntries.size());
-    // mType: a PrefType object written in place, an integer, or a reference.
+    EntryParts p;
+    p.kind = kind;
+    p.id = o.id;
+    p.offset = o.offset;
+    p.typeReference = 0;
     PrefType type = PrefType::Integer;
-    std::int32_t typeReference = 0;
+    // mType: a PrefType object written in place, an integer, or a reference.
     const Value& tv = d.Member(o, kType);
     if (tv.kind == Value::Kind::Int32) {
       type = TypeOf(tv.i32, o.offset);
@@ -869,57 +1139,58 @@ class Builder {
       type = TypeOf(Int32Of(d.Member(e, 0), "value__", e.offset), e.offset);
       mIds.Add(e.id, Ref::PrefTypeValue, static_cast<std::uint32_t>(type), e.offset);
     } else if (tv.kind == Value::Kind::Object) {
-      typeReference = tv.id;
+      p.typeReference = tv.id;
     } else {
       Fail(o.offset, "an entry has no type");
     }
 
-    TextMember key = EntryText(d, d.Member(o, kKey), "key", false, o.offset);
-    TextMember error = EntryText(d, d.Member(o, kError), "error message", true, o.offset);
-    TextMember text;
+    p.key = EntryText(d, d.Member(o, kKey), "key", false, o.offset);
+    p.error = EntryText(d, d.Member(o, kError), "error message", true, o.offset);
     const Value& v = d.Member(o, kValue);
-    std::unique_ptr<IPref> made;
-    std::string keyText = key.text ? std::move(*key.text) : std::string();
-    auto expect = [&](Value::Kind k) {
-      if (v.kind != k) Fail(o.offset, "the value of an entry is not of its class's type " +
-                                          std::string(kValueKindNames[kind]));
-    };
-    switch (kind) {
-      case 0: expect(Value::Kind::Int32); made = std::make_unique<VP::Pref<int>>(type, std::move(keyText), v.i32); break;
-      case 1: expect(Value::Kind::Single); made = std::make_unique<VP::Pref<float>>(type, std::move(keyText), v.f32); break;
-      case 2: expect(Value::Kind::Double); made = std::make_unique<VP::Pref<double>>(type, std::move(keyText), v.f64); break;
-      case 3:
-        expect(Value::Kind::Int64);
-        made = std::make_unique<VP::Pref<std::int64_t>>(type, std::move(keyText), v.i64);
-        break;
-      case 4:
-        // A null text value reads as the empty text.
-        text = EntryText(d, v, "value", true, o.offset);
-        made = std::make_unique<VP::Pref<std::string>>(type, std::move(keyText),
-                                                       text.text ? std::move(*text.text) : std::string());
-        break;
-      default:
-        expect(Value::Kind::Boolean);
-        made = std::make_unique<VP::Pref<bool>>(type, std::move(keyText), v.b);
-        break;
+    p.primitive = v;
+    if (kind == kTextKind) {
+      // A null text value reads as the empty text.
+      p.value = EntryText(d, v, "value", true, o.offset);
+    } else {
+      if (v.kind != kEntryValue[kind]) {
+        Fail(o.offset, "the value of an entry is not of its class's type " + std::string(kValueKindNames[kind]));
+      }
+      p.value = {{}, 0, 0};
     }
-    if (error.text) made->SetErrorMessage(std::move(error.text));
+    MakeEntry(p, type);
+  }
+
+  void MakeEntry(const EntryParts& p, PrefType type) {
+    const auto entry = static_cast<std::uint32_t>(mEntries.size());
+    std::unique_ptr<IPref> made;
+    switch (p.kind) {
+      case 0: made = std::make_unique<VP::Pref<int>>(type, p.key.text, p.primitive.i32); break;
+      case 1: made = std::make_unique<VP::Pref<float>>(type, p.key.text, p.primitive.f32); break;
+      case 2: made = std::make_unique<VP::Pref<double>>(type, p.key.text, p.primitive.f64); break;
+      case 3: made = std::make_unique<VP::Pref<std::int64_t>>(type, p.key.text, p.primitive.i64); break;
+      case 4: made = std::make_unique<VP::Pref<std::string>>(type, p.key.text, std::string(p.value.text)); break;
+      default: made = std::make_unique<VP::Pref<bool>>(type, p.key.text, p.primitive.b); break;
+    }
+    if (p.error.inlineId) made->SetErrorMessage(std::string(p.error.text));
     mEntries.push_back(std::move(made));
-    mEntryKinds.push_back(static_cast<std::uint8_t>(kind));
-    mIds.Add(o.id, Ref::Entry, entry, o.offset);
-    if (key.inlineId) mIds.Add(key.inlineId, Ref::KeyText, entry, o.offset);
-    if (text.inlineId) mIds.Add(text.inlineId, Ref::ValueText, entry, o.offset);
-    if (error.inlineId) mIds.Add(error.inlineId, Ref::ErrorText, entry, o.offset);
-    if (typeReference) mFixups.push_back({entry, Field::Type, typeReference, o.offset});
-    if (key.reference) mFixups.push_back({entry, Field::Key, key.reference, o.offset});
-    if (text.reference) mFixups.push_back({entry, Field::Value, text.reference, o.offset});
-    if (error.reference) mFixups.push_back({entry, Field::Error, error.reference, o.offset});
+    mEntryKinds.push_back({static_cast<std::uint8_t>(p.kind), static_cast<std::uint8_t>(type)});
+    mIds.Add(p.id, Ref::Entry, entry, p.offset);
+    if (p.key.inlineId) mIds.Add(p.key.inlineId, Ref::KeyText, entry, p.offset);
+    if (p.value.inlineId) mIds.Add(p.value.inlineId, Ref::ValueText, entry, p.offset);
+    if (p.error.inlineId) mIds.Add(p.error.inlineId, Ref::ErrorText, entry, p.offset);
+    if (p.typeReference) mFixups.push_back({entry, Field::Type, p.typeReference, p.offset});
+    if (p.key.reference) mFixups.push_back({entry, Field::Key, p.key.reference, p.offset});
+    if (p.value.reference) mFixups.push_back({entry, Field::Value, p.value.reference, p.offset});
+    if (p.error.reference) mFixups.push_back({entry, Field::Error, p.error.reference, p.offset});
   }
 
   IdTable::Found Resolve(std::int32_t id, std::uint64_t at) const {
     std::optional<IdTable::Found> f = mIds.Find(id);
-    if (!f) Fail(at, "a reference to object " + std::to_string(id) + ", which the data does not hold");
+    if (!f) Dangling(id, at);
     return *f;
+  }
+  [[noreturn, gnu::noinline]] static void Dangling(std::int32_t id, std::uint64_t at) {
+    Fail(at, "a reference to object " + std::to_string(id) + ", which the data does not hold");
   }
 
   // The text an id stands for.
@@ -949,7 +1220,8 @@ class Builder {
         IdTable::Found found = Resolve(f.target, f.offset);
         if (found.ref != Ref::PrefTypeValue) Fail(f.offset, "the type of an entry is not a PrefType");
         auto type = static_cast<PrefType>(found.payload);
-        switch (mEntryKinds[f.entry]) {
+        mEntryKinds[f.entry].type = static_cast<std::uint8_t>(type);
+        switch (mEntryKinds[f.entry].kind) {
           case 0: Retype<int>(f.entry, type); break;
           case 1: Retype<float>(f.entry, type); break;
           case 2: Retype<double>(f.entry, type); break;
@@ -991,11 +1263,12 @@ class Builder {
     std::unique_ptr<IPref>& entry = mEntries[f.payload];
     if (!entry) Fail(at, "entry " + std::to_string(id) + " appears twice in the store");
     const auto type = static_cast<PrefType>(list);
-    if (mEntryKinds[f.payload] != ValueKindOfList(list)) {
+    const EntryKind kinds = mEntryKinds[f.payload];
+    if (kinds.kind != ValueKindOfList(list)) {
       Fail(at, "the " + ToString(type) + " list holds an entry of value type " +
-                   std::string(kValueKindNames[mEntryKinds[f.payload]]));
+                   std::string(kValueKindNames[kinds.kind]));
     }
-    if (entry->Type() != type) {
+    if (kinds.type != static_cast<std::uint8_t>(type)) {
       Fail(at, "the entry " + Printable(entry->Key()) + " of the " + ToString(type) + " list has the type " +
                    ToString(entry->Type()));
     }
@@ -1005,7 +1278,12 @@ class Builder {
   IdTable mIds;
   std::vector<Node> mNodes;
   std::vector<std::unique_ptr<IPref>> mEntries;
-  std::vector<std::uint8_t> mEntryKinds;
+  // Beside each entry its value kind and its type, so the final checks need not visit the entries.
+  struct EntryKind {
+    std::uint8_t kind;
+    std::uint8_t type;
+  };
+  std::vector<EntryKind> mEntryKinds;
   std::vector<std::string> mTexts;
   std::vector<Fixup> mFixups;
 };
@@ -1017,7 +1295,12 @@ VP::PreferenceLists ReadPreferences(ByteSource& in) {
     Decoder decoder(in);
     decoder.Start();
     Builder builder(in.Size());
-    while (decoder.Next()) builder.Take(decoder);
+    for (;;) {
+      const Decoder::Got got = decoder.Next();
+      if (got == Decoder::Got::End) break;
+      if (got == Decoder::Got::Entry) builder.Take(decoder.Entry());
+      else builder.Take(decoder);
+    }
     return builder.Finish(decoder.RootId());
   } catch (const TruncatedData& e) {
     throw std::runtime_error(std::string("damaged preference data: ") + e.what());

@@ -5,7 +5,8 @@
 #include <algorithm>
 #include <bit>
 #include <cstring>
-#include <functional>
+#include <deque>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -33,47 +34,40 @@ constexpr PrimitiveType kPrefPrimitive[kValueKinds] = {PrimitiveType::Int32, Pri
                                                        PrimitiveType::Double, PrimitiveType::Int64,
                                                        PrimitiveType::Null, PrimitiveType::Boolean};
 
-// Bytes appended at a write position inside a buffer that grows by doubling.
-class Output {
+// Writes into room claimed beforehand. Its position is a local, so the compiler keeps it in a
+// register: through the buffer's own fields every byte store (which may alias anything) would make
+// it read them again.
+class Cursor {
  public:
-  void Reserve(std::size_t n) { mBytes.resize(n); }
-  void Byte(std::uint8_t v) { *Room(1) = v; }
-  void Record(RecordType t) { Byte(static_cast<std::uint8_t>(t)); }
-  void Int32(std::int32_t v) { Little(static_cast<std::uint32_t>(v)); }
-  void Int64(std::int64_t v) { Little(static_cast<std::uint64_t>(v)); }
-  void Single(float v) { Little(std::bit_cast<std::uint32_t>(v)); }
-  void Double(double v) { Little(std::bit_cast<std::uint64_t>(v)); }
-  void Boolean(bool v) { Byte(v ? 1 : 0); }
-  // Length-prefixed UTF-8: the length in 7-bit groups, low group first, high bit = more follows.
+  explicit Cursor(std::uint8_t* p) : mP(p) {}
+  void Byte(std::uint8_t v) { *mP++ = v; }
+  void Record(RecordType t, std::int32_t v) {
+    Byte(static_cast<std::uint8_t>(t));
+    Int32(v);
+  }
+  void Int32(std::int32_t v) { Store(static_cast<std::uint32_t>(v)); }
+  void Int64(std::int64_t v) { Store(static_cast<std::uint64_t>(v)); }
+  void Single(float v) { Store(std::bit_cast<std::uint32_t>(v)); }
+  void Double(double v) { Store(std::bit_cast<std::uint64_t>(v)); }
+  // The length in 7-bit groups, low group first, high bit = more follows; then the bytes.
   void String(std::string_view s) {
-    if (s.size() > 0x7FFFFFFFu) throw std::invalid_argument("A text is too long for the preference file");
-    std::uint8_t* p = Room(5 + s.size());
     auto n = static_cast<std::uint32_t>(s.size());
     while (n >= 0x80) {
-      *p++ = static_cast<std::uint8_t>(n | 0x80);
+      *mP++ = static_cast<std::uint8_t>(n | 0x80);
       n >>= 7;
     }
-    *p++ = static_cast<std::uint8_t>(n);
-    if (!s.empty()) std::memcpy(p, s.data(), s.size());
-    mSize = static_cast<std::size_t>(p + s.size() - mBytes.data());
+    *mP++ = static_cast<std::uint8_t>(n);
+    if (!s.empty()) std::memcpy(mP, s.data(), s.size());
+    mP += s.size();
   }
-  std::vector<std::uint8_t> Take() {
-    mBytes.resize(mSize);
-    return std::move(mBytes);
-  }
+  std::uint8_t* Position() const { return mP; }
 
  private:
-  // Space for `n` more bytes; the write position moves past them.
-  std::uint8_t* Room(std::size_t n) {
-    if (mBytes.size() - mSize < n) mBytes.resize(std::max(mBytes.size() * 2, mSize + n));
-    std::uint8_t* p = mBytes.data() + mSize;
-    mSize += n;
-    return p;
-  }
   template <class U>
-  void Little(U v) {
+  void Store(U v) {
     if constexpr (std::endian::native == std::endian::big) v = ByteSwapped(v);
-    std::memcpy(Room(sizeof(U)), &v, sizeof(U));
+    std::memcpy(mP, &v, sizeof(U));
+    mP += sizeof(U);
   }
   template <class U>
   static U ByteSwapped(U v) {
@@ -81,11 +75,99 @@ class Output {
     for (std::size_t i = 0; i < sizeof(U); ++i) r = static_cast<U>(r << 8 | ((v >> (8 * i)) & 0xFF));
     return r;
   }
-  std::vector<std::uint8_t> mBytes;
-  std::size_t mSize = 0;
+  std::uint8_t* mP;
 };
 
-// Ids of the texts written so far, found by value (open addressing, sized once).
+// Bytes appended at a write position inside a buffer that grows by doubling.
+class Output {
+ public:
+  // Room for `n` more bytes, to be written through the cursor and handed back with Commit.
+  Cursor Claim(std::size_t n) {
+    Need(n);
+    return Cursor(mPos);
+  }
+  void Commit(const Cursor& c) { mPos = c.Position(); }
+
+  void Reserve(std::size_t n) {
+    mBytes.resize(n);
+    mPos = mBytes.data();
+    mEnd = mPos + n;
+  }
+  void Byte(std::uint8_t v) { Write(1, [&](Cursor& c) { c.Byte(v); }); }
+  void Record(RecordType t) { Byte(static_cast<std::uint8_t>(t)); }
+  void Int32(std::int32_t v) { Write(4, [&](Cursor& c) { c.Int32(v); }); }
+  void Int64(std::int64_t v) { Write(8, [&](Cursor& c) { c.Int64(v); }); }
+  void Single(float v) { Write(4, [&](Cursor& c) { c.Single(v); }); }
+  void Double(double v) { Write(8, [&](Cursor& c) { c.Double(v); }); }
+  void Boolean(bool v) { Byte(v ? 1 : 0); }
+  void Record(RecordType t, std::int32_t v) { Write(5, [&](Cursor& c) { c.Record(t, v); }); }
+  // Length-prefixed UTF-8.
+  void String(std::string_view s) {
+    CheckLength(s);
+    Write(5 + s.size(), [&](Cursor& c) { c.String(s); });
+  }
+  static void CheckLength(std::string_view s) {
+    if (s.size() > 0x7FFFFFFFu) throw std::invalid_argument("A text is too long for the preference file");
+  }
+  std::vector<std::uint8_t> Take() {
+    mBytes.resize(static_cast<std::size_t>(mPos - mBytes.data()));
+    return std::move(mBytes);
+  }
+
+ private:
+  void Need(std::size_t n) {
+    if (static_cast<std::size_t>(mEnd - mPos) < n) Grow(n);
+  }
+  void Grow(std::size_t n) {
+    const auto used = static_cast<std::size_t>(mPos - mBytes.data());
+    mBytes.resize(std::max(mBytes.size() * 2, used + n));
+    mPos = mBytes.data() + used;
+    mEnd = mBytes.data() + mBytes.size();
+  }
+  template <class F>
+  void Write(std::size_t n, F&& f) {
+    Cursor c = Claim(n);
+    f(c);
+    Commit(c);
+  }
+  std::vector<std::uint8_t> mBytes;
+  std::uint8_t* mPos = nullptr;
+  std::uint8_t* mEnd = nullptr;
+};
+
+// A quick hash of a text for the table below (keys are short: a few word loads and multiplies).
+std::uint64_t HashText(std::string_view s) {
+  auto load64 = [](const char* p) {
+    std::uint64_t v;
+    std::memcpy(&v, p, 8);
+    return v;
+  };
+  auto load32 = [](const char* p) {
+    std::uint32_t v;
+    std::memcpy(&v, p, 4);
+    return std::uint64_t{v};
+  };
+  auto mix = [](std::uint64_t x) {
+    x = (x ^ (x >> 31)) * 0xBF58476D1CE4E5B9ull;
+    return x ^ (x >> 29);
+  };
+  const char* p = s.data();
+  std::size_t n = s.size();
+  std::uint64_t h = 0x9E3779B97F4A7C15ull * (n + 1);
+  if (n >= 8) {
+    for (; n > 8; p += 8, n -= 8) h = mix(h ^ load64(p));
+    h = mix(h ^ load64(p + n - 8));
+  } else if (n >= 4) {
+    h = mix(h ^ (load32(p) | load32(p + n - 4) << 32));
+  } else if (n > 0) {
+    auto byte = [&](std::size_t i) { return std::uint64_t{static_cast<unsigned char>(p[i])}; };
+    h = mix(h ^ (byte(0) | byte(n / 2) << 8 | byte(n - 1) << 16));
+  }
+  return h;
+}
+
+// Ids of the texts written so far, found by value: open addressing over small slots (hash and
+// position in the list of texts), so the table stays in the first-level cache.
 class TextIds {
  public:
   explicit TextIds(std::size_t expected) {
@@ -93,38 +175,48 @@ class TextIds {
     while (n < expected * 2) n <<= 1;
     mSlots.resize(n);
     mMask = n - 1;
+    mTexts.reserve(expected);
   }
   // The id of an equal text written before, or 0 after recording `id` for this one.
   std::int32_t FindOrAdd(std::string_view s, std::int32_t id) {
-    std::size_t i = std::hash<std::string_view>{}(s) & mMask;
-    while (mSlots[i].id != 0) {
-      if (mSlots[i].text == s) return mSlots[i].id;
+    const std::uint64_t h = HashText(s);
+    const auto tag = static_cast<std::uint32_t>(h >> 32);
+    std::size_t i = h & mMask;
+    while (mSlots[i].text != 0) {
+      if (mSlots[i].tag == tag) {
+        const Text& t = mTexts[mSlots[i].text - 1];
+        if (t.text == s) return t.id;
+      }
       i = (i + 1) & mMask;
     }
-    mSlots[i] = {s, id};
-    if (++mUsed * 2 > mSlots.size()) Grow();
+    mTexts.push_back({s, id});
+    mSlots[i] = {tag, static_cast<std::uint32_t>(mTexts.size())};
+    if (mTexts.size() * 2 > mSlots.size()) Grow();
     return 0;
   }
 
  private:
   struct Slot {
+    std::uint32_t tag;   // high half of the text's hash
+    std::uint32_t text;  // 1 + its index in mTexts; 0 when free
+  };
+  struct Text {
     std::string_view text;
-    std::int32_t id = 0;
+    std::int32_t id;
   };
   void Grow() {
-    std::vector<Slot> old = std::move(mSlots);
-    mSlots.assign(old.size() * 2, Slot{});
+    mSlots.assign(mSlots.size() * 2, Slot{});
     mMask = mSlots.size() - 1;
-    for (const Slot& s : old) {
-      if (s.id == 0) continue;
-      std::size_t i = std::hash<std::string_view>{}(s.text) & mMask;
-      while (mSlots[i].id != 0) i = (i + 1) & mMask;
-      mSlots[i] = s;
+    for (std::size_t k = 0; k < mTexts.size(); ++k) {
+      const std::uint64_t h = HashText(mTexts[k].text);
+      std::size_t i = h & mMask;
+      while (mSlots[i].text != 0) i = (i + 1) & mMask;
+      mSlots[i] = {static_cast<std::uint32_t>(h >> 32), static_cast<std::uint32_t>(k + 1)};
     }
   }
   std::vector<Slot> mSlots;
   std::size_t mMask = 0;
-  std::size_t mUsed = 0;
+  std::vector<Text> mTexts;
 };
 
 class GraphWriter {
@@ -218,23 +310,22 @@ class GraphWriter {
       mOut.Int32(list.Version());
     }
 
-    // Storage arrays in the order they were first referenced; entry ids follow the same order.
-    std::vector<std::int32_t> entryIds;
-    entryIds.reserve(EntryCount());
+    // Storage arrays in the order they were first referenced; entry ids follow the same order, one
+    // after the other (a list sharing the empty array has no entries).
+    const std::int32_t firstEntryId = mNextId;
     for (std::size_t i = 0; i < PrefTypeCount; ++i) {
       if (arrayIds[i] == 0) continue;
       const VP::PreferenceList& list = mLists[i];
       ArrayHeader(arrayIds[i], list.Capacity(), BinaryType::Class, Names::IPref);
-      for (std::int32_t k = 0; k < list.Count(); ++k) {
-        entryIds.push_back(NewId());
-        Reference(entryIds.back());
-      }
+      Cursor c = mOut.Claim(5 * static_cast<std::size_t>(list.Count()));
+      for (std::int32_t k = 0; k < list.Count(); ++k) c.Record(RecordType::MemberReference, NewId());
+      mOut.Commit(c);
       Nulls(list.Capacity() - list.Count());
     }
 
-    std::size_t next = 0;
+    std::int32_t next = firstEntryId;
     for (std::size_t i = 0; i < PrefTypeCount; ++i) {
-      for (const auto& entry : mLists[i]) Entry(i, *entry, entryIds[next++]);
+      for (const auto& entry : mLists[i]) Entry(i, *entry, next++);
     }
     mOut.Record(RecordType::MessageEnd);
     return mOut.Take();
@@ -242,10 +333,7 @@ class GraphWriter {
 
  private:
   std::int32_t NewId() { return mNextId++; }
-  void Reference(std::int32_t id) {
-    mOut.Record(RecordType::MemberReference);
-    mOut.Int32(id);
-  }
+  void Reference(std::int32_t id) { mOut.Record(RecordType::MemberReference, id); }
   // Member names and binary types of a list; the caller adds the additional type information.
   void ListMembers(BinaryType itemsType) {
     mOut.Int32(3);
@@ -286,38 +374,70 @@ class GraphWriter {
       return;
     }
     ++mNextId;
-    mOut.Record(RecordType::BinaryObjectString);
-    mOut.Int32(id);
-    mOut.String(s);
+    Output::CheckLength(s);
+    Cursor c = mOut.Claim(10 + s.size());
+    c.Record(RecordType::BinaryObjectString, id);
+    c.String(s);
+    mOut.Commit(c);
   }
 
   void Entry(std::size_t list, const IPref& entry, std::int32_t id) {
-    const int kind = ValueKindOfList(list);
-    // Class record of the entry: members and types for the first entry of its class.
-    if (mPrefClassIds[kind] == 0) {
-      mPrefClassIds[kind] = id;
-      mOut.Record(RecordType::ClassWithMembersAndTypes);
-      mOut.Int32(id);
-      mOut.String(kPrefClassNames[kind]);
-      mOut.Int32(4);
-      mOut.String("mType");
-      mOut.String("mKey");
-      mOut.String("mValue");
-      mOut.String("mErrorMessage");
-      const bool text = kind == kTextKind;
-      mOut.Byte(static_cast<std::uint8_t>(BinaryType::Class));
-      mOut.Byte(static_cast<std::uint8_t>(BinaryType::String));
-      mOut.Byte(static_cast<std::uint8_t>(text ? BinaryType::String : BinaryType::Primitive));
-      mOut.Byte(static_cast<std::uint8_t>(BinaryType::String));
-      mOut.String(Names::PrefTypeClass);
-      mOut.Int32(mLibraryId);
-      if (!text) mOut.Byte(static_cast<std::uint8_t>(kPrefPrimitive[kind]));
-      mOut.Int32(mLibraryId);
-    } else {
-      mOut.Record(RecordType::ClassWithId);
-      mOut.Int32(id);
-      mOut.Int32(mPrefClassIds[kind]);
+    switch (ValueKindOfList(list)) {
+      case 0: Entry<int>(list, entry, id); break;
+      case 1: Entry<float>(list, entry, id); break;
+      case 2: Entry<double>(list, entry, id); break;
+      case 3: Entry<std::int64_t>(list, entry, id); break;
+      case 4: Entry<std::string>(list, entry, id); break;
+      default: Entry<bool>(list, entry, id); break;
     }
+  }
+  // Through the entry's own class when it holds the list's value type, so its accessors are direct
+  // calls; otherwise through the interface, which fails at the value.
+  template <class T>
+  void Entry(std::size_t list, const IPref& entry, std::int32_t id) {
+    if (typeid(entry) == typeid(VP::Pref<T>)) {
+      EntryOf<T>(list, static_cast<const VP::Pref<T>&>(entry), id);
+    } else {
+      EntryOf<T>(list, entry, id);
+    }
+  }
+  template <class T, class E>
+  void EntryOf(std::size_t list, const E& entry, std::int32_t id) {
+    const int kind = ValueKindOfList(list);
+    if (mPrefClassIds[kind] != 0) {
+      // Every entry after the first of its class (so after the first PrefType too): both
+      // class-with-id records and the type in one go.
+      const std::int32_t classId = mPrefClassIds[kind], typeClassId = mPrefTypeClassId, typeId = NewId();
+      Cursor c = mOut.Claim(22);
+      c.Record(RecordType::ClassWithId, id);
+      c.Int32(classId);
+      c.Record(RecordType::ClassWithId, typeId);
+      c.Int32(typeClassId);
+      c.Int32(static_cast<std::int32_t>(entry.Type()));
+      mOut.Commit(c);
+      EntryMembers<T>(list, entry);
+      return;
+    }
+
+    // The first entry of its class: a class record with members and types.
+    mPrefClassIds[kind] = id;
+    mOut.Record(RecordType::ClassWithMembersAndTypes);
+    mOut.Int32(id);
+    mOut.String(kPrefClassNames[kind]);
+    mOut.Int32(4);
+    mOut.String("mType");
+    mOut.String("mKey");
+    mOut.String("mValue");
+    mOut.String("mErrorMessage");
+    const bool text = kind == kTextKind;
+    mOut.Byte(static_cast<std::uint8_t>(BinaryType::Class));
+    mOut.Byte(static_cast<std::uint8_t>(BinaryType::String));
+    mOut.Byte(static_cast<std::uint8_t>(text ? BinaryType::String : BinaryType::Primitive));
+    mOut.Byte(static_cast<std::uint8_t>(BinaryType::String));
+    mOut.String(Names::PrefTypeClass);
+    mOut.Int32(mLibraryId);
+    if (!text) mOut.Byte(static_cast<std::uint8_t>(kPrefPrimitive[kind]));
+    mOut.Int32(mLibraryId);
 
     // mType, inline.
     const std::int32_t typeId = NewId();
@@ -332,28 +452,36 @@ class GraphWriter {
       mOut.Byte(static_cast<std::uint8_t>(PrimitiveType::Int32));
       mOut.Int32(mLibraryId);
     } else {
-      mOut.Record(RecordType::ClassWithId);
-      mOut.Int32(typeId);
+      mOut.Record(RecordType::ClassWithId, typeId);
       mOut.Int32(mPrefTypeClassId);
     }
     mOut.Int32(static_cast<std::int32_t>(entry.Type()));
-
+    EntryMembers<T>(list, entry);
+  }
+  // mKey, mValue and mErrorMessage.
+  template <class T, class E>
+  void EntryMembers(std::size_t list, const E& entry) {
     Text(entry.Key());
-    switch (kind) {
-      case 0: mOut.Int32(As<int>(entry, list).Value()); break;
-      case 1: mOut.Single(As<float>(entry, list).Value()); break;
-      case 2: mOut.Double(As<double>(entry, list).Value()); break;
-      case 3: mOut.Int64(As<std::int64_t>(entry, list).Value()); break;
-      case 4: Text(As<std::string>(entry, list).Value()); break;
-      default: mOut.Boolean(As<bool>(entry, list).Value()); break;
-    }
+    WriteValue(As<T>(entry, list).Value());
     if (std::optional<std::string> error = entry.ErrorMessage()) {
-      Text(*error);
+      // The table of texts keeps a view of it, so the copy must live until the end of the write.
+      mErrorMessages.push_back(std::move(*error));
+      Text(mErrorMessages.back());
     } else {
       mOut.Record(RecordType::ObjectNull);
     }
   }
+  void WriteValue(int v) { mOut.Int32(v); }
+  void WriteValue(float v) { mOut.Single(v); }
+  void WriteValue(double v) { mOut.Double(v); }
+  void WriteValue(std::int64_t v) { mOut.Int64(v); }
+  void WriteValue(const std::string& v) { Text(v); }
+  void WriteValue(bool v) { mOut.Boolean(v); }
 
+  template <class T>
+  static const VP::Pref<T>& As(const VP::Pref<T>& entry, std::size_t) {
+    return entry;
+  }
   template <class T>
   static const VP::Pref<T>& As(const IPref& entry, std::size_t list) {
     if (typeid(entry) != typeid(VP::Pref<T>)) {
@@ -374,17 +502,13 @@ class GraphWriter {
     }
     return n;
   }
-  std::size_t EstimateSize() const {
-    std::size_t n = 2048;
-    for (const auto& list : mLists) {
-      for (const auto& entry : list) n += 48 + entry->Key().size();
-    }
-    return n;
-  }
+  // Enough for entries with short keys; longer texts grow the buffer.
+  std::size_t EstimateSize() const { return 2048 + 56 * EntryCount(); }
 
   const VP::PreferenceLists& mLists;
   Output mOut;
   TextIds mTexts;
+  std::deque<std::string> mErrorMessages;  // copies of the error messages written
   std::int32_t mNextId = 1;
   std::int32_t mLibraryId = 0;
   std::int32_t mPrefClassIds[kValueKinds] = {};

@@ -8,11 +8,23 @@ namespace VantorEngine::Serialization {
 bool IsValidUtf8(std::string_view text) {
   const auto* p = reinterpret_cast<const std::uint8_t*>(text.data());
   const auto* end = p + text.size();
-  // Short ASCII texts (most keys) in one pass.
+  // Short ASCII texts (most keys) in two overlapping loads.
   if (text.size() < 16) {
-    std::uint8_t any = 0;
-    for (const auto* q = p; q < end; ++q) any |= *q;
-    if (any < 0x80) return true;
+    std::uint64_t any = 0;
+    if (text.size() >= 8) {
+      std::uint64_t a, b;
+      std::memcpy(&a, p, 8);
+      std::memcpy(&b, end - 8, 8);
+      any = a | b;
+    } else if (text.size() >= 4) {
+      std::uint32_t a, b;
+      std::memcpy(&a, p, 4);
+      std::memcpy(&b, end - 4, 4);
+      any = a | b;
+    } else {
+      for (const auto* q = p; q < end; ++q) any |= *q;
+    }
+    if ((any & 0x8080808080808080ull) == 0) return true;
   }
   while (p < end) {
     // Eight ASCII bytes at a time: most keys and values are plain ASCII.

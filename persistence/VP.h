@@ -16,6 +16,7 @@
 // Everything runs on the main thread; nothing here is safe to call from two threads at once.
 
 #include <array>
+#include <concepts>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -77,7 +78,10 @@ class VP {
   template <class T>
   class Pref final : public IPref {
    public:
-    Pref(PrefType type, std::string key, T value) : mType(type), mValue(std::move(value)), mKey(std::move(key)) {}
+    // The key is made in place from anything a text is made of (the reader passes views of its data).
+    template <class K>
+      requires std::constructible_from<std::string, K&&>
+    Pref(PrefType type, K&& key, T value) : mType(type), mValue(std::move(value)), mKey(std::forward<K>(key)) {}
 
     PrefType Type() const override { return mType; }
     const std::string& Key() const override { return mKey; }

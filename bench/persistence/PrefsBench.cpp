@@ -1,9 +1,12 @@
 // Save() and a cold load of stores of integer entries, and the memory a load takes.
 //
-//   build-persist/bench/persistence/persistence_bench
+//   build-perf/bench/persistence/persistence_bench --benchmark_repetitions=5 --benchmark_report_aggregates_only=true
 //
-// Save and load go through the real file in a temporary persistent data folder (Save() flushes the
-// file to disk, so its time depends on the disk). Encode and Decode are the format's work alone.
+// Save, ColdLoad and SavePlusLoad go through the real file, once with the persistent data folder in
+// the temporary directory on disk ("disk") and once on tmpfs in /dev/shm ("tmpfs"). Save() flushes
+// the file and its folder, so on disk its time is mostly the disk's; on tmpfs the flush returns at
+// once and what is left is the store's own work and the file system calls. Encode and Decode are
+// the format's work alone, in memory.
 // "peak_x" is the largest extra heap in use during a load divided by the file's size; "kept_x" is
 // what the loaded store keeps, also divided by the file's size (both counted by the allocator
 // below).
@@ -16,6 +19,7 @@
 #include <filesystem>
 #include <new>
 #include <string>
+#include <vector>
 
 #include "host/Application.h"
 #include "persistence/Nrbf.h"
@@ -59,32 +63,67 @@ using VantorEngine::Serialization::PrefType;
 using VantorEngine::Serialization::VP;
 namespace Nrbf = VantorEngine::Serialization::Nrbf;
 
-void UseTemporaryFolder() {
-  static std::string folder = [] {
-    std::string tmpl = (std::filesystem::temp_directory_path() / "vantor-bench-XXXXXX").string();
-    return std::string(::mkdtemp(tmpl.data()));
-  }();
+enum class Folder { Disk, Tmpfs };
+
+// One persistent data folder per kind, made on first use and removed when the program ends.
+class Folders {
+ public:
+  ~Folders() {
+    std::error_code ignored;
+    for (const std::string& f : mMade) std::filesystem::remove_all(f, ignored);
+  }
+  // Empty when there is no tmpfs at /dev/shm.
+  const std::string& Of(Folder kind) {
+    std::string& folder = kind == Folder::Disk ? mDisk : mTmpfs;
+    if (folder.empty()) {
+      std::error_code ec;
+      const std::filesystem::path parent =
+          kind == Folder::Disk ? std::filesystem::temp_directory_path() : std::filesystem::path("/dev/shm");
+      if (!std::filesystem::is_directory(parent, ec)) return folder;
+      std::string tmpl = (parent / "vantor-bench-XXXXXX").string();
+      if (::mkdtemp(tmpl.data())) {
+        folder = tmpl;
+        mMade.push_back(folder);
+      }
+    }
+    return folder;
+  }
+
+ private:
+  std::string mDisk, mTmpfs;
+  std::vector<std::string> mMade;
+};
+Folders gFolders;
+
+bool UseFolder(benchmark::State& state, Folder kind) {
+  const std::string& folder = gFolders.Of(kind);
+  if (folder.empty()) {
+    state.SkipWithError("no folder for this file system (tmpfs is looked for at /dev/shm)");
+    return false;
+  }
   Host::ApplicationSettings s;
   s.persistentDataPath = folder;
   s.isEditor = false;
   Host::Application::Configure(s);
+  return true;
 }
 
-void FillStore(int entries) {
-  UseTemporaryFolder();
+bool FillStore(benchmark::State& state, Folder kind) {
+  if (!UseFolder(state, kind)) return false;
   VP::DeleteAll();
-  for (int i = 0; i < entries; ++i) VP::SetInt("key" + std::to_string(i), i * 7 - 1000);
+  for (int i = 0; i < state.range(0); ++i) VP::SetInt("key" + std::to_string(i), i * 7 - 1000);
   VP::Save();
+  return true;
 }
 
-void BM_Save(benchmark::State& state) {
-  FillStore(static_cast<int>(state.range(0)));
+void BM_Save(benchmark::State& state, Folder kind) {
+  if (!FillStore(state, kind)) return;
   for (auto _ : state) VP::Save();
   state.counters["file_bytes"] = static_cast<double>(std::filesystem::file_size(VP::FilePath()));
 }
 
-void BM_ColdLoad(benchmark::State& state) {
-  FillStore(static_cast<int>(state.range(0)));
+void BM_ColdLoad(benchmark::State& state, Folder kind) {
+  if (!FillStore(state, kind)) return;
   const double fileBytes = static_cast<double>(std::filesystem::file_size(VP::FilePath()));
   // Memory of one load, counted before the timed loop.
   VP::Reload();
@@ -101,8 +140,8 @@ void BM_ColdLoad(benchmark::State& state) {
   state.counters["file_bytes"] = fileBytes;
 }
 
-void BM_SavePlusLoad(benchmark::State& state) {
-  FillStore(static_cast<int>(state.range(0)));
+void BM_SavePlusLoad(benchmark::State& state, Folder kind) {
+  if (!FillStore(state, kind)) return;
   for (auto _ : state) {
     VP::Save();
     VP::Reload();
@@ -131,9 +170,16 @@ void BM_Decode(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(BM_Save)->Arg(10)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_ColdLoad)->Arg(10)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_SavePlusLoad)->Arg(10)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_Save, disk, Folder::Disk)->Arg(10)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_Save, tmpfs, Folder::Tmpfs)->Arg(10)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_ColdLoad, disk, Folder::Disk)->Arg(10)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_ColdLoad, tmpfs, Folder::Tmpfs)->Arg(10)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_SavePlusLoad, disk, Folder::Disk)->Arg(10)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_SavePlusLoad, tmpfs, Folder::Tmpfs)
+    ->Arg(10)
+    ->Arg(1000)
+    ->Arg(10000)
+    ->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Encode)->Arg(10)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Decode)->Arg(10)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
 

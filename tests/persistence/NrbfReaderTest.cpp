@@ -3,9 +3,11 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <stdexcept>
 
 #include "persistence/Nrbf.h"
+#include "persistence/PrefsText.h"
 #include "StoreTestSupport.h"
 
 using namespace VantorEngine::Serialization;
@@ -44,6 +46,46 @@ Bytes Join(Bytes a, const Bytes& b) {
 }
 
 Bytes Prefix(const Bytes& b, std::size_t n) { return Bytes(b.begin(), b.begin() + static_cast<std::ptrdiff_t>(n)); }
+
+// Everything a read gives: the entries, the lists' sizes, capacities and versions, the error
+// messages; or the error.
+template <class Read>
+std::string OutcomeOf(Read read) {
+  try {
+    VP::PreferenceLists lists = read();
+    std::string out = FormatAsText(lists) + std::to_string(lists.Capacity()) + "/" + std::to_string(lists.Version());
+    for (const auto& list : lists) {
+      out += " " + std::to_string(list.Count()) + "/" + std::to_string(list.Capacity()) + "/" +
+             std::to_string(list.Version());
+      for (const auto& entry : list) out += entry->ErrorMessage() ? "[" + *entry->ErrorMessage() + "]" : "";
+    }
+    return out;
+  } catch (const std::runtime_error& e) {
+    return std::string("error: ") + e.what();
+  }
+}
+
+// Entries of every value type, texts shared and with long lengths, error messages.
+Bytes VariedFile() {
+  std::vector<VP::PreferenceList> lists(11);
+  for (int i = 0; i < 30; ++i) {
+    lists[0].Add(std::make_unique<VP::Pref<int>>(PrefType::Integer, "key" + std::to_string(i), i * 37 - 500));
+  }
+  lists[0].Add(std::make_unique<VP::Pref<int>>(PrefType::Integer, std::string(200, 'k'), 1));
+  lists[1].Add(std::make_unique<VP::Pref<float>>(PrefType::Float, "f", 0.25f));
+  lists[2].Add(std::make_unique<VP::Pref<double>>(PrefType::Double, "d", -1e300));
+  lists[3].Add(std::make_unique<VP::Pref<std::int64_t>>(PrefType::Long, "l", INT64_MIN));
+  for (int i = 0; i < 12; ++i) {
+    std::string value = i % 3 ? std::string(static_cast<std::size_t>(i * 25), 'v') : "same";
+    lists[4].Add(std::make_unique<VP::Pref<std::string>>(PrefType::String, "s" + std::to_string(i), value));
+  }
+  lists[5].Add(std::make_unique<VP::Pref<bool>>(PrefType::Bool, "b", true));
+  for (int i = 0; i < 6; ++i) {
+    lists[10].Add(std::make_unique<VP::Pref<std::string>>(PrefType::Color, "c" + std::to_string(i), "NULL"));
+    if (i % 2) lists[10][static_cast<std::size_t>(i)]->SetErrorMessage(i == 3 ? "" : "PREF_DUPLICATION_ERROR");
+  }
+  return Nrbf::WritePreferences(VP::PreferenceLists(std::move(lists), 16, 11));
+}
 
 }  // namespace
 
@@ -106,7 +148,7 @@ TEST(NrbfReader, DamagedDataGivesAClearError) {
 }
 
 TEST(NrbfReader, EveryTruncationIsAnError) {
-  for (const Bytes& whole : {BestScoreFile(), ReadFile(FixturePath("all.vp"))}) {
+  for (const Bytes& whole : {BestScoreFile(), ReadFile(FixturePath("all.vp")), VariedFile()}) {
     for (std::size_t n = 0; n < whole.size(); ++n) {
       EXPECT_THROW(Nrbf::ReadPreferences(Prefix(whole, n)), std::runtime_error) << "first " << n << " bytes";
     }
@@ -164,4 +206,28 @@ TEST(NrbfReader, AcceptsWhatOtherWritersMayChoose) {
   EXPECT_EQ(entry.Value(), 42);
   EXPECT_EQ(lists[0].Capacity(), 1);
   EXPECT_EQ(lists.Version(), 3);
+}
+
+TEST_F(StoreTest, AFileReadsTheSameInBlocksOfAnySize) {
+  // Records that straddle the end of a block are decoded apart from the others; whatever the block
+  // size, a file gives the store (or the error) its bytes give in memory.
+  std::filesystem::create_directories(PersistentDir());
+  const std::string path = PersistentDir() + "/blocks.vp";
+  const Bytes varied = VariedFile();
+  Bytes damaged = varied;
+  damaged[damaged.size() - 40] ^= 0x5A;
+  for (const Bytes& data : {varied, ReadFile(FixturePath("all.vp")), Prefix(varied, varied.size() - 3), damaged}) {
+    WriteFile(path, data);
+    const std::string expected = OutcomeOf([&] { return Nrbf::ReadPreferences(data); });
+    for (std::size_t block : {1, 2, 3, 4, 5, 7, 8, 9, 12, 13, 16, 21, 22, 29, 31, 33, 47, 61, 64, 100, 127, 128, 255,
+                              16384}) {
+      SCOPED_TRACE("block size " + std::to_string(block));
+      EXPECT_EQ(OutcomeOf([&] {
+                  ByteSource in = ByteSource::OpenFile(path, 1u << 20, block);
+                  return Nrbf::ReadPreferences(in);
+                }),
+                expected);
+    }
+  }
+  EXPECT_EQ(OutcomeOf([&] { return Nrbf::ReadPreferences(varied); }).rfind("error", 0), std::string::npos);
 }

@@ -150,3 +150,23 @@ TEST(NrbfWriter, RefusesTextThatCouldNotBeReadBack) {
   lists[4].Add(std::make_unique<VP::Pref<std::string>>(PrefType::String, "k", std::string("\xC3\x28")));
   EXPECT_THROW(Nrbf::WritePreferences(VP::PreferenceLists(std::move(lists), 16, 11)), std::invalid_argument);
 }
+
+TEST(NrbfWriter, AnErrorMessageIsSharedWithAnEqualTextAfterIt) {
+  std::vector<VP::PreferenceList> lists(11);
+  lists[4].Add(std::make_unique<VP::Pref<std::string>>(PrefType::String, "a", "x"));
+  lists[4][0]->SetErrorMessage("PREF_DUPLICATION_ERROR");
+  for (int i = 0; i < 40; ++i) {
+    const std::string n = std::to_string(i);
+    lists[4].Add(std::make_unique<VP::Pref<std::string>>(PrefType::String, "k" + n, "v" + n));
+  }
+  lists[4].Add(std::make_unique<VP::Pref<std::string>>(PrefType::String, "b", "PREF_DUPLICATION_ERROR"));
+  const Bytes written = Nrbf::WritePreferences(VP::PreferenceLists(std::move(lists), 16, 11));
+
+  const Bytes text = Record().Text("PREF_DUPLICATION_ERROR");
+  auto first = std::search(written.begin(), written.end(), text.begin(), text.end());
+  ASSERT_NE(first, written.end());
+  EXPECT_EQ(std::search(first + 1, written.end(), text.begin(), text.end()), written.end()) << "written twice";
+  VP::PreferenceLists back = Nrbf::ReadPreferences(written);
+  EXPECT_EQ(back[4][0]->ErrorMessage(), "PREF_DUPLICATION_ERROR");
+  EXPECT_EQ(static_cast<const VP::Pref<std::string>&>(*back[4][41]).Value(), "PREF_DUPLICATION_ERROR");
+}
