@@ -1,31 +1,110 @@
-// Skarvik: the log-cutting game. For now the app starts the host and the engine object, shows the
-// engine's banner and quits cleanly.
+// Skarvik: the log-cutting game. Opens the game scene in a window where there is a display (mouse
+// and touch swipe, Escape is the back key, losing the focus pauses) and headless elsewhere.
+//
+// Besides the host's options (--backend, --frames, --seed, ...) the game takes:
+//   --bot               a player that plays by itself
+//   --bot-skill=S       how well it plays, 0..1 (default 0.9)
+//   --bot-games=N       games it plays before the app quits (default: no limit; 1 headless)
+// A headless run without --frames and without --bot lets the bot play one game, prints the score
+// and quits, so it always ends.
 
 #include <cstdio>
 #include <cstdlib>
+#include <string>
+#include <string_view>
 
+#include "content/scene/GameContent.h"
 #include "engine/core/Vantor.h"
+#include "game/Bot.h"
+#include "game/Controller.h"
+#include "game/Model.h"
 #include "host/Application.h"
+#include "host/Log.h"
 #include "host/Runner.h"
 #include "host/World.h"
 #include "host/backends/desktop/DesktopBackend.h"
 #include "host/render/OffscreenCapture.h"
 
+namespace {
+
+struct GameOptions {
+  bool bot = false;
+  float skill = 0.9f;
+  int games = -1;  // -1: not given
+  bool frames = false;
+  bool headless = false;
+  long long seed = 1;
+};
+
+bool TakeNumber(std::string_view arg, std::string_view key, double& out) {
+  if (arg.substr(0, key.size()) != key || arg.size() <= key.size() || arg[key.size()] != '=') return false;
+  std::string text(arg.substr(key.size() + 1));
+  char* end = nullptr;
+  out = std::strtod(text.c_str(), &end);
+  if (end == text.c_str() || *end != '\0') {
+    Host::Log::Error("Bad value in argument " + std::string(arg));
+    return false;
+  }
+  return true;
+}
+
+GameOptions ParseGameOptions(int argc, char** argv, bool headlessByDefault) {
+  GameOptions o;
+  o.headless = headlessByDefault;
+  for (int i = 1; i < argc; ++i) {
+    std::string_view a = argv[i];
+    double v;
+    if (a == "--bot") o.bot = true;
+    else if (TakeNumber(a, "--bot-skill", v)) o.skill = static_cast<float>(v < 0 ? 0 : v > 1 ? 1 : v);
+    else if (TakeNumber(a, "--bot-games", v)) o.games = static_cast<int>(v);
+    else if (a.substr(0, 9) == "--frames=") o.frames = true;
+    else if (a.substr(0, 10) == "--backend=") o.headless = a.substr(10) == "headless" || a.substr(10) == "offscreen";
+    else if (TakeNumber(a, "--seed", v)) o.seed = static_cast<long long>(v);
+  }
+  return o;
+}
+
+// Every finished game is reported on the console.
+void PrintScore() {
+  if (Skarvik::Controller* c = Skarvik::Controller::Instance())
+    if (Skarvik::Model* m = c->model.Get()) {
+      std::printf("game over: score %d, best %d\n", m->score, m->bestScore());
+      std::fflush(stdout);
+    }
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
   Host::RegisterDesktopBackend();
   Host::RegisterOffscreenBackend();
-  // A window where there is a display, the headless backend elsewhere; --backend= chooses.
   Host::RunOptions defaults;
-  if (std::getenv("DISPLAY") || std::getenv("WAYLAND_DISPLAY")) defaults.backend = "desktop";
-  return Host::Runner::Run(
+  bool display = std::getenv("DISPLAY") || std::getenv("WAYLAND_DISPLAY");
+  if (display) defaults.backend = "desktop";
+  GameOptions game = ParseGameOptions(argc, argv, !display);
+  if (game.headless && !game.frames && !game.bot) {
+    game.bot = true;
+    if (game.games < 0) game.games = 1;
+  }
+
+  int status = Host::Runner::Run(
       argc, argv,
-      [](Host::World& world) {
-        world.RegisterScene("Game", [](Host::World&) {});
-        world.LoadScene("Game");
-        VantorEngine::Vantor* engine = VantorEngine::Vantor::Instance();
-        std::printf("%s\n", engine->GetSceneObject().Name().c_str());
+      [&game](Host::World& world) {
+        SkarvikContent::RegisterTemplates();
+        SkarvikContent::RegisterScenes(world);
+        world.LoadScene(SkarvikContent::GameScene);
+        std::printf("%s\n", VantorEngine::Vantor::Instance()->GetSceneObject().Name().c_str());
         std::fflush(stdout);
-        Host::Application::Quit();
+        Skarvik::Controller::RegisterEvent(Skarvik::GameEvent::End, &PrintScore);
+        if (game.bot) {
+          auto& bot = world.CreateSceneObject("Bot").AddComponent<Skarvik::Bot>();
+          bot.skill = game.skill;
+          bot.maxGames = game.games > 0 ? game.games : 0;
+          bot.seed = static_cast<std::uint32_t>(game.seed);
+          world.DontDestroyOnLoad(bot.GetSceneObject());
+        }
       },
       defaults);
+
+  return status;
 }

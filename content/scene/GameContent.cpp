@@ -1,0 +1,421 @@
+#include "content/scene/GameContent.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "animation/TeskAnimator.h"
+#include "audio/SoundManager.h"
+#include "engine/core/Vantor.h"
+#include "engine/pooling/PoolManager.h"
+#include "game/Controller.h"
+#include "game/Effects.h"
+#include "game/GameItem.h"
+#include "game/Hud.h"
+#include "game/Model.h"
+#include "game/View.h"
+#include "host/Button.h"
+#include "host/Log.h"
+#include "host/Template.h"
+#include "host/physics/Physics.h"
+#include "host/presentation/Camera.h"
+#include "host/presentation/Canvas.h"
+#include "host/presentation/Graphic.h"
+#include "host/presentation/RectTransform.h"
+#include "host/presentation/Renderer.h"
+#include "host/presentation/WorldText.h"
+#include "host/resources/Resources.h"
+#include "resources/R.h"
+#include "tween/TweenComponents.h"
+
+namespace SkarvikContent {
+
+using namespace Host;
+using Skarvik::ItemType;
+using VantorEngine::ResourceManagement::R;
+
+namespace {
+
+// Sprites are drawn at 100 pixels to the unit; the items show them much smaller.
+struct LogLook {
+  const char* templateName;
+  Ref<Sprite> (*whole)();
+  Ref<Sprite> (*half0)();
+  Ref<Sprite> (*half1)();
+  std::shared_ptr<AudioClip> (*sound)();
+  float scale;  // of the sprites
+  Vector2 collider;
+  float lean;  // the cut line's lean, degrees (content/README.md)
+  ItemType type;
+};
+
+// The registry names the halves of woodB and woodC; woodA's are packaged beside them.
+Ref<Sprite> WoodAHalf0() { return Resources::Load<Sprite>("Sprites/woodA_part_0"); }
+Ref<Sprite> WoodAHalf1() { return Resources::Load<Sprite>("Sprites/woodA_part_1"); }
+
+const LogLook kLogs[] = {
+    {"WoodA", R::sprite::WoodA, WoodAHalf0, WoodAHalf1, R::audioclip::WoodCutEffect01, 0.15f, {0.72f, 0.24f}, 14.0f,
+     ItemType::Wood},
+    {"WoodB", R::sprite::WoodB, R::sprite::WoodB_part_0, R::sprite::WoodB_part_1, R::audioclip::WoodCutEffect02, 0.155f,
+     {0.76f, 0.2f}, 14.8f, ItemType::Wood},
+    {"WoodC", R::sprite::WoodC, R::sprite::WoodC_part_0, R::sprite::WoodC_part_1, R::audioclip::WoodCutEffect03, 0.14f,
+     {0.68f, 0.3f}, 12.6f, ItemType::Wood},
+    // The big log: the thick log half as large again, thrown straight up the middle.
+    {"BigWood", R::sprite::WoodC, R::sprite::WoodC_part_0, R::sprite::WoodC_part_1, R::audioclip::WoodCutEffect04, 0.21f,
+     {1.02f, 0.45f}, 12.6f, ItemType::BigWood},
+    // The registry's generic log.
+    {"WoodTemplate", R::sprite::WoodA, WoodAHalf0, WoodAHalf1, R::audioclip::WoodCutEffect01, 0.15f, {0.72f, 0.24f},
+     14.0f, ItemType::Wood},
+};
+
+constexpr int kItemOrder = 10;
+
+SceneObject& Child(SceneObject& parent, const char* name) {
+  SceneObject& o = parent.GetWorld().CreateSceneObject(name);
+  o.GetTransform().SetParent(&parent.GetTransform(), false);
+  return o;
+}
+
+SpriteRenderer& SpriteChild(SceneObject& parent, const char* name, Ref<Sprite> sprite, float scale, int order) {
+  SceneObject& o = Child(parent, name);
+  o.GetTransform().SetLocalScale(Vector3(scale, scale, 1));
+  auto& r = o.AddComponent<SpriteRenderer>();
+  r.SetSprite(sprite);
+  r.SetSortingOrder(order);
+  return r;
+}
+
+// A burst of wood chips (or sparks), hidden until an item is cut.
+SceneObject& Burst(SceneObject& root, const std::vector<Ref<Sprite>>& sprites, int count, float scale, Color tint,
+                   float minSpeed, float maxSpeed) {
+  SceneObject& particle = Child(root, "Particle");
+  auto& burst = particle.AddComponent<Skarvik::ChipBurst>();
+  burst.minSpeed = minSpeed;
+  burst.maxSpeed = maxSpeed;
+  for (int i = 0; i < count; ++i) {
+    auto& chip = SpriteChild(particle, "Chip", sprites[static_cast<std::size_t>(i) % sprites.size()],
+                             scale * (0.8f + 0.1f * static_cast<float>(i % 4)), kItemOrder + 2);
+    chip.SetColor(tint);
+  }
+  particle.SetActive(false);
+  return particle;
+}
+
+std::vector<Ref<Sprite>> Chips() {
+  return {R::sprite::Wood01(), R::sprite::Wood02(), R::sprite::Wood03(), R::sprite::Wood04(),
+          R::sprite::Wood05(), R::sprite::Wood06(), R::sprite::Wood07()};
+}
+
+void BuildLog(SceneObject& root, const LogLook& look) {
+  root.SetLayer(ItemLayer);
+  root.AddComponent<BoxCollider2D>().SetSize(look.collider);
+  auto& whole = SpriteChild(root, "Sprite", look.whole(), look.scale, kItemOrder);
+  SceneObject& sliced = Child(root, "SlicedWood");
+  sliced.AddComponent<Skarvik::CutHalves>().lean = look.lean;
+  SpriteChild(sliced, "Part0", look.half0(), look.scale, kItemOrder);
+  SpriteChild(sliced, "Part1", look.half1(), look.scale, kItemOrder);
+  sliced.SetActive(false);
+  SceneObject& particle = Burst(root, Chips(), look.type == ItemType::BigWood ? 10 : 6, 0.25f, Color::White(), 0.6f,
+                                look.type == ItemType::BigWood ? 2.0f : 1.5f);
+  auto& wood = root.AddComponent<Skarvik::Wood>();
+  wood._type = look.type;
+  wood.spriteRenderer = Ref<SpriteRenderer>(whole);
+  wood.slicedWood = Ref<SceneObject>(sliced);
+  wood.particle = Ref<SceneObject>(particle);
+  wood.sound = look.sound();
+}
+
+void BuildBomb(SceneObject& root) {
+  root.SetLayer(ItemLayer);
+  root.AddComponent<CircleCollider2D>().SetRadius(0.2f);
+  auto& body = SpriteChild(root, "Sprite", R::sprite::Bomb(), 0.19f, kItemOrder);
+  // The explosion: a growing flash of stars and dark debris.
+  SceneObject& particle = Child(root, "Particle");
+  auto& burst = particle.AddComponent<Skarvik::ChipBurst>();
+  burst.minSpeed = 0.8f;
+  burst.maxSpeed = 2.4f;
+  burst.lifetime = 0.9f;
+  burst.growth = 0.25f;
+  for (int i = 0; i < 8; ++i)
+    SpriteChild(particle, "Spark", R::sprite::UI_STAR_NORMAL(), 0.18f, kItemOrder + 3)
+        .SetColor(i % 2 ? Color(1, 0.55f, 0.1f) : Color(1, 0.9f, 0.3f));
+  for (int i = 0; i < 6; ++i)
+    SpriteChild(particle, "Debris", Chips()[static_cast<std::size_t>(i)], 0.2f, kItemOrder + 2)
+        .SetColor(Color(0.25f, 0.22f, 0.22f));
+  particle.SetActive(false);
+  auto& bomb = root.AddComponent<Skarvik::Bomb>();
+  bomb._type = ItemType::Bomb;
+  bomb.spriteRenderer = Ref<SpriteRenderer>(body);
+  bomb.particle = Ref<SceneObject>(particle);
+  bomb.sound = R::audioclip::Explosion();
+}
+
+void BuildTextEffect(SceneObject& root) {
+  auto& text = root.AddComponent<WorldText>();
+  text.SetFontSize(64);
+  text.SetCharacterSize(0.025f);  // one em is 0.16 units at scale 1
+  text.SetFontStyle(FontStyle::Bold);
+  text.SetAnchor(TextAnchor::MiddleCenter);
+  text.SetAlignment(TextAlignment::Center);
+  text.SetSortingOrder(30);
+  root.GetTransform().SetLocalScale(Vector3(0, 0, 0));
+}
+
+// --- UI helpers ---
+
+SceneObject& Ui(World& world, const char* name, SceneObject& parent) {
+  SceneObject& o = world.CreateSceneObject(name, std::make_unique<RectTransform>());
+  o.GetTransform().SetParent(&parent.GetTransform(), false);
+  return o;
+}
+
+RectTransform& Rt(SceneObject& o) { return static_cast<RectTransform&>(o.GetTransform()); }
+
+void Place(SceneObject& o, Vector2 anchor, Vector2 position, Vector2 size, Vector2 pivot = {0.5f, 0.5f}) {
+  RectTransform& rt = Rt(o);
+  rt.SetAnchorMin(anchor);
+  rt.SetAnchorMax(anchor);
+  rt.SetPivot(pivot);
+  rt.SetSizeDelta(size);
+  rt.SetAnchoredPosition(position);
+}
+
+void Stretch(SceneObject& o) {
+  RectTransform& rt = Rt(o);
+  rt.SetAnchorMin({0, 0});
+  rt.SetAnchorMax({1, 1});
+  rt.SetSizeDelta({0, 0});
+  rt.SetAnchoredPosition({0, 0});
+}
+
+Label& Text(World& world, const char* name, SceneObject& parent, const std::string& text, int size, TextAnchor align,
+            Color color = Color::White()) {
+  SceneObject& o = Ui(world, name, parent);
+  Stretch(o);
+  auto& label = o.AddComponent<Label>();
+  label.SetText(text);
+  label.SetFontSize(size);
+  label.SetFontStyle(FontStyle::Bold);
+  label.SetAlignment(align);
+  label.SetColor(color);
+  label.SetRaycastTarget(false);
+  return label;
+}
+
+Button& WoodButton(World& world, const char* name, SceneObject& parent, const std::string& caption, Vector2 position) {
+  SceneObject& o = Ui(world, name, parent);
+  Place(o, {0.5f, 0.5f}, position, {300, 103});
+  o.AddComponent<Image>().SetSprite(R::sprite::WoodBtn());
+  auto& button = o.AddComponent<Button>();
+  Text(world, "Caption", o, caption, 40, TextAnchor::MiddleCenter, Color(0.23f, 0.14f, 0.07f));
+  return button;
+}
+
+// A full-screen panel shown and hidden by an animator with the in and out sequence files.
+VantorEngine::TeskAnimator& Panel(World& world, const char* name, SceneObject& canvas, const char* inFile,
+                                  const char* outFile, SceneObject*& board) {
+  SceneObject& panel = Ui(world, name, canvas);
+  Stretch(panel);
+  panel.AddComponent<CanvasGroup>();
+  SceneObject& dim = Ui(world, "Dim", panel);
+  Stretch(dim);
+  dim.AddComponent<Image>().SetColor(Color(0.05f, 0.03f, 0.1f, 0.55f));
+  board = &Ui(world, "Board", panel);
+  Place(*board, {0.5f, 0.5f}, {0, 0}, {620, 420});
+  board->AddComponent<Image>().SetColor(Color(0.2f, 0.12f, 0.08f, 0.92f));
+  auto& animator = panel.AddComponent<VantorEngine::TeskAnimator>();
+  animator.Initialize();
+  for (auto [sequence, file] : {std::pair{animator.In(), inFile}, std::pair{animator.Out(), outFile}}) {
+    if (!sequence->Load(std::string("Panels/") + file))
+      Log::Error(std::string("The panel animation ") + file + " is missing; the panel shows without it");
+    sequence->AddAnimation(VantorEngine::TeskAnimationType::Scale);
+    sequence->AddAnimation(VantorEngine::TeskAnimationType::Fade);
+  }
+  panel.SetActive(false);
+  return animator;
+}
+
+}  // namespace
+
+void RegisterTemplates() {
+  for (const LogLook& look : kLogs)
+    ObjectTemplates::Register(look.templateName, [&look](SceneObject& root) { BuildLog(root, look); });
+  ObjectTemplates::Register("bomb", BuildBomb);
+  ObjectTemplates::Register("TextEffect", BuildTextEffect);
+}
+
+void RemoveTemplates() {
+  for (const LogLook& look : kLogs) ObjectTemplates::Remove(look.templateName);
+  ObjectTemplates::Remove("bomb");
+  ObjectTemplates::Remove("TextEffect");
+}
+
+void RegisterScenes(World& world) { world.RegisterScene(GameScene, BuildGameScene); }
+
+void BuildGameScene(World& world) {
+  World::CreationBatch batch(world);
+  using VantorEngine::Interpolations::TransformInterpolation;
+
+  // Managers the game uses: pools sized for the busiest waves, the music list.
+  auto& pools = world.CreateSceneObject("PoolManager").AddComponent<VantorEngine::PoolManager>();
+  pools.SetPools({{"WoodA", 6}, {"WoodB", 6}, {"WoodC", 6}, {"BigWood", 1}, {"bomb", 4}, {"TextEffect", 4}});
+  world.CreateSceneObject("SoundManager").AddComponent<VantorEngine::SoundManager>();
+  VantorEngine::SoundManager::AddMusic(R::audioclip::Music());
+
+  // The camera: landscape, the launch line near the bottom, y = -1 at the bottom edge.
+  SceneObject& cameraObject = world.CreateSceneObject("Main Camera");
+  cameraObject.SetTag("MainCamera");
+  cameraObject.GetTransform().SetPosition(Vector3(0, CameraY, -10));
+  auto& camera = cameraObject.AddComponent<Camera>();
+  camera.SetOrthographic(true);
+  camera.SetOrthographicSize(CameraHalfHeight);
+  camera.SetBackgroundColor(Color(0.16f, 0.1f, 0.24f));
+
+  SceneObject& backdrop = world.CreateSceneObject("Backdrop");
+  backdrop.GetTransform().SetPosition(Vector3(0, CameraY, 10));
+  backdrop.GetTransform().SetLocalScale(Vector3(0.31f, 0.31f, 1));  // 1920 x 1080 pixels cover 5.95 x 3.35
+  auto& backdropSprite = backdrop.AddComponent<SpriteRenderer>();
+  backdropSprite.SetSprite(R::sprite::Background());
+  backdropSprite.SetSortingOrder(-100);
+
+  SceneObject& items = world.CreateSceneObject("Items");
+  SceneObject& texts = world.CreateSceneObject("TextEffects");
+
+  // The blade: a short bright trail that follows the swipe.
+  SceneObject& blade = world.CreateSceneObject("Blade");
+  blade.GetTransform().SetPosition(Vector3(0, -3, -1));
+  auto& trail = blade.AddComponent<TrailRenderer>();
+  trail.SetTime(0.12f);
+  trail.SetStartWidth(0.07f);
+  trail.SetEndWidth(0.0f);
+  trail.SetStartColor(Color(1, 1, 1, 0.95f));
+  trail.SetEndColor(Color(0.6f, 0.85f, 1, 0));
+  trail.SetMinVertexDistance(0.02f);
+  trail.SetSortingOrder(40);
+  blade.AddComponent<Skarvik::BladeTrail>();
+
+  // The HUD.
+  SceneObject& canvasObject = world.CreateSceneObject("Canvas", std::make_unique<RectTransform>());
+  auto& canvas = canvasObject.AddComponent<Canvas>();
+  canvas.SetRenderMode(RenderMode::ScreenSpaceOverlay);
+  canvas.SetReferenceResolution(Vector2(1280, 720));
+  canvas.SetMatchWidthOrHeight(0.5f);
+
+  SceneObject& scoreIcon = Ui(world, "ScoreIcon", canvasObject);
+  Place(scoreIcon, {0, 1}, {24, -22}, {110, 38}, {0, 1});
+  scoreIcon.AddComponent<Image>().SetSprite(R::sprite::WoodA());
+  auto& woodAnim = scoreIcon.AddComponent<TransformInterpolation>();
+  woodAnim.method = "DOScale";
+  woodAnim.from = Vector3(1.3f, 1.3f, 1);
+  woodAnim.to = Vector3(1, 1, 1);
+  woodAnim.options.duration = 0.18f;
+  woodAnim.options.repeat = 1;
+  woodAnim.options.ease = VantorEngine::Interpolations::EaseType::BackOut;
+
+  SceneObject& scoreObject = Ui(world, "Score", canvasObject);
+  Place(scoreObject, {0, 1}, {150, -14}, {300, 60}, {0, 1});
+  auto& scoreLabel = Text(world, "ScoreText", scoreObject, "0", 52, TextAnchor::MiddleLeft);
+
+  SceneObject& bestObject = Ui(world, "Best", canvasObject);
+  Place(bestObject, {0.5f, 1}, {0, -40}, {360, 56});
+  auto& bestLabel = bestObject.AddComponent<Label>();
+  bestLabel.SetFontSize(38);
+  bestLabel.SetFontStyle(FontStyle::Bold);
+  bestLabel.SetAlignment(TextAnchor::MiddleCenter);
+  bestLabel.SetColor(Color(1, 0.86f, 0.35f));
+  bestLabel.SetRaycastTarget(false);
+  auto& bestAnim = bestObject.AddComponent<TransformInterpolation>();
+  bestAnim.method = "DOScale";
+  bestAnim.from = Vector3(1.5f, 1.5f, 1);
+  bestAnim.to = Vector3(1, 1, 1);
+  bestAnim.options.duration = 0.5f;
+  bestAnim.options.repeat = 1;
+  bestAnim.options.ease = VantorEngine::Interpolations::EaseType::ElasticOut;
+
+  SceneObject& lives = Ui(world, "Lives", canvasObject);
+  Place(lives, {1, 1}, {-120, -16}, {216, 64}, {1, 1});
+  for (int i = 0; i < 3; ++i) {
+    SceneObject& icon = Ui(world, "Life", lives);
+    Place(icon, {0, 0.5f}, {36.0f + 72.0f * static_cast<float>(i), 0}, {64, 64});
+    auto& image = icon.AddComponent<Image>();
+    image.SetSprite(R::sprite::LifeEmpty());
+    image.SetRaycastTarget(false);
+  }
+
+  SceneObject& pauseButton = Ui(world, "PauseButton", canvasObject);
+  Place(pauseButton, {1, 1}, {-24, -16}, {72, 64}, {1, 1});
+  pauseButton.AddComponent<Image>().SetColor(Color(0.2f, 0.12f, 0.08f, 0.8f));
+  auto& pause = pauseButton.AddComponent<Button>();
+  Text(world, "Caption", pauseButton, "II", 36, TextAnchor::MiddleCenter);
+  pauseButton.SetActive(false);
+
+  // Before the first game: the title and the start control.
+  SceneObject& title = Ui(world, "TitlePanel", canvasObject);
+  Stretch(title);
+  SceneObject& titleText = Ui(world, "Title", title);
+  Place(titleText, {0.5f, 0.5f}, {0, 150}, {900, 140});
+  auto& titleLabel = Text(world, "Text", titleText, "SKARVIK", 110, TextAnchor::MiddleCenter, Color(1, 0.9f, 0.6f));
+  (void)titleLabel;
+  SceneObject& hint = Ui(world, "Hint", title);
+  Place(hint, {0.5f, 0.5f}, {0, 50}, {1000, 60});
+  Text(world, "Text", hint, "Swipe to cut the logs. Never cut a bomb!", 34, TextAnchor::MiddleCenter);
+  auto& start = WoodButton(world, "StartButton", title, "Play", {0, -90});
+
+  // The end panel: score, best, play again.
+  SceneObject* endBoard = nullptr;
+  auto& endPanel = Panel(world, "EndPanel", canvasObject, "EndPanelIn.teskseq", "EndPanelOut.teskseq", endBoard);
+  SceneObject& over = Ui(world, "Title", *endBoard);
+  Place(over, {0.5f, 1}, {0, -60}, {600, 80});
+  Text(world, "Text", over, "Game over", 64, TextAnchor::MiddleCenter, Color(1, 0.9f, 0.6f));
+  SceneObject& endScore = Ui(world, "EndScore", *endBoard);
+  Place(endScore, {0.5f, 1}, {0, -150}, {600, 60});
+  auto& endScoreLabel = Text(world, "Text", endScore, "Score 0", 48, TextAnchor::MiddleCenter);
+  SceneObject& endBest = Ui(world, "EndBest", *endBoard);
+  Place(endBest, {0.5f, 1}, {0, -215}, {600, 56});
+  auto& endBestLabel = Text(world, "Text", endBest, "Best 0", 40, TextAnchor::MiddleCenter, Color(1, 0.86f, 0.35f));
+  auto& again = WoodButton(world, "PlayAgainButton", *endBoard, "Play again", {0, -130});
+
+  // The pause panel.
+  SceneObject* pauseBoard = nullptr;
+  auto& pausePanel =
+      Panel(world, "PausePanel", canvasObject, "PausePanelIn.teskseq", "PausePanelOut.teskseq", pauseBoard);
+  SceneObject& paused = Ui(world, "Title", *pauseBoard);
+  Place(paused, {0.5f, 1}, {0, -90}, {600, 90});
+  Text(world, "Text", paused, "Paused", 72, TextAnchor::MiddleCenter, Color(1, 0.9f, 0.6f));
+  auto& resume = WoodButton(world, "ResumeButton", *pauseBoard, "Resume", {0, -70});
+
+  // The game: its state, its view and its controller.
+  auto& model = world.CreateSceneObject("Model").AddComponent<Skarvik::Model>();
+  (void)model;
+  auto& view = world.CreateSceneObject("View").AddComponent<Skarvik::View>();
+  view.endGameUI = Ref<VantorEngine::TeskAnimator>(endPanel);
+  view.pauseGameUI = Ref<VantorEngine::TeskAnimator>(pausePanel);
+  view.textEffectsParent = Ref<Transform>(texts.GetTransform());
+  view.lifePanel = Ref<Transform>(lives.GetTransform());
+  view.blade = Ref<Transform>(blade.GetTransform());
+  view.itemsParent = Ref<Transform>(items.GetTransform());
+  view.woodAnim = Ref<TransformInterpolation>(woodAnim);
+  view.scoreLabel = Ref<Label>(scoreLabel);
+  view.bestScoreLabel = Ref<Label>(bestLabel);
+  view.endScoreLabel = Ref<Label>(endScoreLabel);
+  view.endBestScoreLabel = Ref<Label>(endBestLabel);
+  SceneObject& controllerObject = world.CreateSceneObject("Controller");
+  auto& controller = controllerObject.AddComponent<Skarvik::Controller>();
+  auto& hud = controllerObject.AddComponent<Skarvik::Hud>();
+  hud.titlePanel = Ref<SceneObject>(title);
+  hud.pauseButton = Ref<SceneObject>(pauseButton);
+
+  Ref<Skarvik::Controller> ctl(controller);
+  auto onStart = [ctl] {
+    if (auto* c = ctl.Get()) c->OnStart();
+  };
+  auto onPause = [ctl] {
+    if (auto* c = ctl.Get()) c->OnPause();
+  };
+  start.OnClick().Add(Ref<Button>(start), onStart);
+  again.OnClick().Add(Ref<Button>(again), onStart);
+  pause.OnClick().Add(Ref<Button>(pause), onPause);
+  resume.OnClick().Add(Ref<Button>(resume), onPause);
+}
+
+}  // namespace SkarvikContent

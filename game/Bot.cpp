@@ -1,0 +1,168 @@
+#include "game/Bot.h"
+
+#include <cmath>
+
+#include "game/Controller.h"
+#include "game/GameItem.h"
+#include "game/Model.h"
+#include "game/View.h"
+#include "host/Application.h"
+#include "host/Time.h"
+#include "host/World.h"
+#include "host/presentation/Camera.h"
+
+namespace Skarvik {
+
+namespace {
+Host::Vector2 ScreenOf(const Host::Camera& camera, Host::Vector3 world) {
+  Host::Vector3 s = camera.WorldToScreenPoint(world);
+  return Host::Vector2(s.x, s.y);
+}
+}  // namespace
+
+float Bot::Next() {
+  std::uint32_t x = mState;
+  x ^= x << 13;
+  x ^= x >> 17;
+  x ^= x << 5;
+  mState = x;
+  return static_cast<float>(x >> 8) / static_cast<float>(1u << 24);
+}
+
+void Bot::OnEnabled() {
+  mState = seed * 2654435761u + 0x6D2B79F5u;
+  if (mState == 0) mState = 1;
+  Controller::RegisterEvent(GameEvent::End, *this, &Bot::OnGameEnd);
+}
+
+void Bot::OnDisabled() { Controller::UnRegisterEvent(GameEvent::End, *this, &Bot::OnGameEnd); }
+
+void Bot::OnGameEnd() {
+  ++mGamesFinished;
+  mTarget = nullptr;
+  if (mPressed) Release();
+  mIdleSince = -1;
+}
+
+void Bot::Press(Host::Vector2 at) {
+  Host::InputState& in = GetSceneObject().GetWorld().GetInput();
+  mPointer = at;
+  in.PointerMoved(at);
+  in.PointerButton(0, true);
+  mPressed = true;
+}
+
+void Bot::MoveTo(Host::Vector2 at) {
+  mPointer = at;
+  GetSceneObject().GetWorld().GetInput().PointerMoved(at);
+}
+
+void Bot::Release() {
+  GetSceneObject().GetWorld().GetInput().PointerButton(0, false);
+  mPressed = false;
+  mTarget = nullptr;
+}
+
+bool Bot::NearBomb(Host::Vector2 screen, float radius) const {
+  Controller* c = Controller::Instance();
+  View* v = c ? c->view.Get() : nullptr;
+  Host::Transform* items = v ? v->itemsParent.Get() : nullptr;
+  Host::Camera* camera = Host::Camera::Main();
+  if (!items || !camera) return false;
+  for (int i = 0; i < items->ChildCount(); ++i) {
+    Host::SceneObject& o = items->GetChild(i)->GetSceneObject();
+    if (!o.ActiveSelf()) continue;
+    GameItem* item = o.GetComponent<GameItem>();
+    if (!item || item->itemType() != ItemType::Bomb || item->isTouched) continue;
+    Host::Vector2 b = ScreenOf(*camera, o.GetTransform().Position());
+    if ((b - screen).SqrMagnitude() < radius * radius) return true;
+  }
+  return false;
+}
+
+GameItem* Bot::ChooseTarget() const {
+  Controller* c = Controller::Instance();
+  View* v = c ? c->view.Get() : nullptr;
+  Host::Transform* items = v ? v->itemsParent.Get() : nullptr;
+  if (!items) return nullptr;
+  GameItem* best = nullptr;
+  float bestY = 1e9f;
+  for (int i = 0; i < items->ChildCount(); ++i) {
+    Host::SceneObject& o = items->GetChild(i)->GetSceneObject();
+    if (!o.ActiveSelf()) continue;
+    GameItem* item = o.GetComponent<GameItem>();
+    if (!item || item->isTouched || item->itemType() == ItemType::Bomb) continue;
+    Host::Vector3 p = o.GetTransform().Position();
+    if (p.y < -0.75f || p.x < -2.6f || p.x > 2.6f) continue;
+    // The most urgent: the lowest of those coming down, else the lowest.
+    float urgency = p.y + (item->verticalVelocity > 0 ? 3.0f : 0.0f);
+    if (urgency < bestY) {
+      bestY = urgency;
+      best = item;
+    }
+  }
+  return best;
+}
+
+void Bot::OnFrame() {
+  Controller* c = Controller::Instance();
+  Model* m = c ? c->model.Get() : nullptr;
+  Host::Camera* camera = Host::Camera::Main();
+  if (!c || !m || !camera) return;
+
+  if (!m->isPlaying) {
+    if (mPressed) Release();
+    if (m->isPaused) return;
+    if (maxGames > 0 && mGamesFinished >= maxGames) {
+      Host::Application::Quit();
+      return;
+    }
+    double now = Host::Time::RealtimeSinceStartup();
+    if (mIdleSince < 0) mIdleSince = now;
+    if (now - mIdleSince >= restartDelay) {
+      mIdleSince = -1;
+      ++mGamesStarted;
+      c->OnStart();
+    }
+    return;
+  }
+
+  if (mCooldown > 0) {
+    --mCooldown;
+    return;
+  }
+  GameItem* target = mTarget.Get();
+  if (mPressed) {
+    if (!target || target->isTouched || !target->GetSceneObject().ActiveInHierarchy() || mTravel > 170) {
+      Release();
+      mCooldown = 1 + static_cast<int>(Next() * 3);
+      return;
+    }
+    Host::Vector2 aim = ScreenOf(*camera, target->GetTransform().Position());
+    Host::Vector2 next(mPointer.x + mDirection * swipeSpeed, aim.y + mMiss);
+    if (NearBomb(next, 95)) {
+      Release();
+      mCooldown = 2;
+      return;
+    }
+    mTravel += swipeSpeed;
+    MoveTo(next);
+    return;
+  }
+
+  // Deciding: a less skilled bot hesitates more often.
+  if (Next() > 0.25f + 0.75f * skill) return;
+  target = ChooseTarget();
+  if (!target) return;
+  Host::Vector2 aim = ScreenOf(*camera, target->GetTransform().Position());
+  mDirection = aim.x < static_cast<float>(Host::Screen::Width()) * 0.5f ? -1.0f : 1.0f;
+  if (Next() < 0.5f) mDirection = -mDirection;
+  mMiss = (1.0f - skill) * (Next() * 2 - 1) * 120.0f;  // aim error, pixels
+  Host::Vector2 start(aim.x - mDirection * 80, aim.y + mMiss);
+  if (NearBomb(start, 110)) return;
+  mTarget = Host::Ref<GameItem>(*target);
+  mTravel = 0;
+  Press(start);
+}
+
+}  // namespace Skarvik

@@ -1,0 +1,61 @@
+#pragma once
+// A player that plays by itself, for demonstrations, soak runs and benchmarks. It feeds the pointer
+// through the host's input like a mouse would (press, fast drag across a log, release), so the game
+// sees exactly what a player's swipe gives it; it steers clear of bombs and starts a new game a
+// moment after the end panel shows. Its own decisions come from its own generator, seeded, so a run
+// with the same seed plays the same games.
+
+#include <cstdint>
+
+#include "host/Math.h"
+#include "host/Object.h"
+#include "host/SceneObject.h"
+
+namespace Skarvik {
+
+class GameItem;
+
+class Bot : public Host::Behaviour {
+ public:
+  // 1 plays almost perfectly; lower values hesitate and miss more, so games end sooner.
+  float skill = 0.9f;
+  // Pixels per frame of a swipe (the game cuts from 20).
+  float swipeSpeed = 34;
+  // Real seconds between the end of a game (or the start) and pressing play.
+  float restartDelay = 1.0f;
+  // Games to play; 0: no limit. The application quits after the last one.
+  int maxGames = 0;
+  std::uint32_t seed = 1;
+
+  int GamesStarted() const { return mGamesStarted; }
+  int GamesFinished() const { return mGamesFinished; }
+  // Called when a game ended (the bot listens to the controller's end event).
+  void OnGameEnd();
+
+ protected:
+  void OnEnabled() override;
+  void OnDisabled() override;
+  void OnFrame() override;
+
+ private:
+  float Next();  // 0..1
+  GameItem* ChooseTarget() const;
+  bool NearBomb(Host::Vector2 screen, float radius) const;
+  void Press(Host::Vector2 at);
+  void MoveTo(Host::Vector2 at);
+  void Release();
+
+  std::uint32_t mState = 0;
+  Host::Ref<GameItem> mTarget;
+  bool mPressed = false;
+  float mDirection = 1;
+  Host::Vector2 mPointer;
+  float mTravel = 0;
+  float mMiss = 0;  // aim error of this swipe, pixels
+  int mCooldown = 0;
+  double mIdleSince = -1;
+  int mGamesStarted = 0;
+  int mGamesFinished = 0;
+};
+
+}  // namespace Skarvik
