@@ -63,6 +63,15 @@ void Bot::Release() {
   mTarget = nullptr;
 }
 
+bool Bot::InLaunchBand(Host::Vector2 screen) const {
+  // New items appear on the launch line y = 0: a pointer resting there would meet a bomb the moment
+  // it is thrown.
+  Host::Camera* camera = Host::Camera::Main();
+  if (!camera) return false;
+  float y = camera->ScreenToWorldPoint(Host::Vector3(screen.x, screen.y, 0)).y;
+  return y > -0.3f && y < 0.3f;
+}
+
 bool Bot::NearBomb(Host::Vector2 screen, float radius) const {
   Controller* c = Controller::Instance();
   View* v = c ? c->view.Get() : nullptr;
@@ -140,7 +149,7 @@ void Bot::OnFrame() {
     }
     Host::Vector2 aim = ScreenOf(*camera, target->GetTransform().Position());
     Host::Vector2 next(mPointer.x + mDirection * swipeSpeed, aim.y + mMiss);
-    if (NearBomb(next, 95)) {
+    if (!mCareless && (NearBomb(next, 95) || InLaunchBand(next))) {
       Release();
       mCooldown = 2;
       return;
@@ -159,7 +168,10 @@ void Bot::OnFrame() {
   if (Next() < 0.5f) mDirection = -mDirection;
   mMiss = (1.0f - skill) * (Next() * 2 - 1) * 120.0f;  // aim error, pixels
   Host::Vector2 start(aim.x - mDirection * 80, aim.y + mMiss);
-  if (NearBomb(start, 110)) return;
+  // Now and then a less skilled player forgets to look for bombs during a swipe.
+  float lapse = (1.0f - skill) * (1.0f - skill) * 0.3f;
+  mCareless = Next() < lapse;
+  if (!mCareless && (NearBomb(start, 110) || InLaunchBand(start) || InLaunchBand(aim))) return;
   mTarget = Host::Ref<GameItem>(*target);
   mTravel = 0;
   Press(start);

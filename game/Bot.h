@@ -41,6 +41,7 @@ class Bot : public Host::Behaviour {
   float Next();  // 0..1
   GameItem* ChooseTarget() const;
   bool NearBomb(Host::Vector2 screen, float radius) const;
+  bool InLaunchBand(Host::Vector2 screen) const;
   void Press(Host::Vector2 at);
   void MoveTo(Host::Vector2 at);
   void Release();
@@ -52,6 +53,7 @@ class Bot : public Host::Behaviour {
   Host::Vector2 mPointer;
   float mTravel = 0;
   float mMiss = 0;  // aim error of this swipe, pixels
+  bool mCareless = false;  // this swipe does not look out for bombs
   int mCooldown = 0;
   double mIdleSince = -1;
   int mGamesStarted = 0;

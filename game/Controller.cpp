@@ -18,7 +18,7 @@
 #include "host/presentation/Camera.h"
 #include "persistence/R2.h"
 #include "resources/R.h"
-//ADS #include "ads/AdsManager.h"
+#include "ads/AdsManager.h"
 
 namespace Skarvik {
 
@@ -243,7 +243,7 @@ void Controller::OnEnd() {
   Model* m = model.Get();
   if (!m) return;
   // Asks for an interstitial; the placement decides whether one shows. Nothing is waited for.
-  //ADS VantorEngine::AdsManager::ShowAdIfAny();
+  VantorEngine::AdsManager::ShowAdIfAny();
   m->isPlaying = false;
   StopAllRoutines();
   CancelInvoke("Launch");

@@ -49,7 +49,7 @@ class CutHalves : public Host::Behaviour {
  public:
   float lean = 14.0f;         // degrees from vertical of the cut line
   float separation = 0.35f;   // units per second, each half
-  float turn = 40;            // degrees per second, each half, away from the other
+  float turn = 25;            // degrees per second, each half, away from the other
 
  protected:
   void OnEnabled() override;

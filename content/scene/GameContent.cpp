@@ -313,7 +313,7 @@ void BuildGameScene(World& world) {
   woodAnim.options.ease = VantorEngine::Interpolations::EaseType::BackOut;
 
   SceneObject& scoreObject = Ui(world, "Score", canvasObject);
-  Place(scoreObject, {0, 1}, {150, -14}, {300, 60}, {0, 1});
+  Place(scoreObject, {0, 1}, {150, -4}, {300, 80}, {0, 1});
   auto& scoreLabel = Text(world, "ScoreText", scoreObject, "0", 52, TextAnchor::MiddleLeft);
 
   SceneObject& bestObject = Ui(world, "Best", canvasObject);

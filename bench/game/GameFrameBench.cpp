@@ -1,0 +1,111 @@
+// One headless frame of a busy game: a score of 300 past the middle of a refill cycle (waves of up
+// to 5 items, up to 4 bombs), items in flight and the bot's blade cutting. Reports microseconds per
+// frame and the heap allocations per frame once the pools are warm.
+//
+//   build/bench/game/bench_game --benchmark_repetitions=5 --benchmark_report_aggregates_only=true
+
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "AllocationCounter.h"
+#include "content/scene/GameContent.h"
+#include "game/Bot.h"
+#include "game/Controller.h"
+#include "game/GameItem.h"
+#include "game/Model.h"
+#include "game/View.h"
+#include "host/Application.h"
+#include "host/Log.h"
+#include "host/Random.h"
+#include "host/Settings.h"
+#include "host/Time.h"
+#include "host/World.h"
+#include "host/audio/Audio.h"
+#include "persistence/VP.h"
+
+namespace {
+
+constexpr float kFrame = 1.0f / 60.0f;
+
+class BusyGame {
+ public:
+  BusyGame() {
+    Host::Log::SetConsoleEnabled(false);
+    mData = (std::filesystem::temp_directory_path() / "skarvik-bench").string();
+    std::filesystem::create_directories(mData);
+    Host::ApplicationSettings s;
+    s.persistentDataPath = mData;
+    s.dataPath = VANTOR_BUILT_CONTENT_DIR;
+    s.isEditor = false;
+    Host::Application::Configure(s);
+    Host::Settings::Reload();
+    VantorEngine::Serialization::VP::Reload();
+    Host::Audio::SetDeviceKind(Host::AudioDeviceKind::Null);
+    Host::Random::InitState(300);
+    mWorld = std::make_unique<Host::World>();
+    SkarvikContent::RegisterTemplates();
+    SkarvikContent::RegisterScenes(*mWorld);
+    mWorld->LoadScene(SkarvikContent::GameScene);
+    auto& bot = mWorld->CreateSceneObject("Bot").AddComponent<Skarvik::Bot>();
+    bot.skill = 1;
+    bot.restartDelay = 0;
+    mWorld->Frame(kFrame);
+    Restart();
+    // Warm up: the pools grow to what the busiest waves use.
+    for (int i = 0; i < 60 * 60; ++i) Frame();
+  }
+  ~BusyGame() {
+    mWorld.reset();
+    SkarvikContent::RemoveTemplates();
+    std::error_code ec;
+    std::filesystem::remove_all(mData, ec);
+  }
+  void Frame() {
+    Skarvik::Model* m = Model();
+    if (!m->isPlaying) Restart();
+    // Keep the game at its hardest rows and never out of lives.
+    if (m->score > 330) m->score = 300;
+    if (m->cuttedCount() < 55) m->SetCuttedCount(60);
+    m->life = 1000;
+    mWorld->Frame(kFrame);
+  }
+  Skarvik::Model* Model() { return Skarvik::Controller::Instance()->model.Get(); }
+  int Flying() {
+    Host::Transform* items = Skarvik::Controller::Instance()->view.Get()->itemsParent.Get();
+    int n = 0;
+    for (int i = 0; i < items->ChildCount(); ++i) n += items->GetChild(i)->GetSceneObject().ActiveSelf();
+    return n;
+  }
+
+ private:
+  void Restart() {
+    Skarvik::Controller::Instance()->OnStart();
+    Model()->score = 300;
+    Model()->SetCuttedCount(60);
+  }
+  std::string mData;
+  std::unique_ptr<Host::World> mWorld;
+};
+
+void BM_GameFrameAtScore300(benchmark::State& state) {
+  BusyGame game;
+  long long frames = 0, flying = 0;
+  long long allocations = BenchSupport::Allocations();
+  for (auto _ : state) {
+    game.Frame();
+    ++frames;
+    flying += game.Flying();
+  }
+  allocations = BenchSupport::Allocations() - allocations;
+  state.counters["items_in_flight"] = static_cast<double>(flying) / static_cast<double>(frames);
+  state.counters["allocs_per_frame"] = static_cast<double>(allocations) / static_cast<double>(frames);
+}
+BENCHMARK(BM_GameFrameAtScore300)->Unit(benchmark::kMicrosecond)->MinTime(2.0);
+
+}  // namespace
+
+BENCHMARK_MAIN();
