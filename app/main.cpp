@@ -5,7 +5,7 @@
 //   --bot               a player that plays by itself
 //   --bot-skill=S       how well it plays, 0..1 (default 0.9)
 //   --bot-games=N       games it plays before the app quits (default: no limit; 1 headless)
-// A headless run without --frames and without --bot lets the bot play one game, prints the score
+// A headless run without --frames, --replay or --bot lets the bot play one game, prints the score
 // and quits, so it always ends.
 
 #include <cstdio>
@@ -22,6 +22,8 @@
 #include "host/Log.h"
 #include "host/Runner.h"
 #include "host/World.h"
+#include "host/ads/AdNetwork.h"
+#include "host/Time.h"
 #include "host/backends/desktop/DesktopBackend.h"
 #include "host/render/OffscreenCapture.h"
 
@@ -32,6 +34,7 @@ struct GameOptions {
   float skill = 0.9f;
   int games = -1;  // -1: not given
   bool frames = false;
+  bool replay = false;
   bool headless = false;
   long long seed = 1;
 };
@@ -58,11 +61,24 @@ GameOptions ParseGameOptions(int argc, char** argv, bool headlessByDefault) {
     else if (TakeNumber(a, "--bot-skill", v)) o.skill = static_cast<float>(v < 0 ? 0 : v > 1 ? 1 : v);
     else if (TakeNumber(a, "--bot-games", v)) o.games = static_cast<int>(v);
     else if (a.substr(0, 9) == "--frames=") o.frames = true;
+    else if (a.substr(0, 9) == "--replay=") o.replay = true;
     else if (a.substr(0, 10) == "--backend=") o.headless = a.substr(10) == "headless" || a.substr(10) == "offscreen";
     else if (TakeNumber(a, "--seed", v)) o.seed = static_cast<long long>(v);
   }
   return o;
 }
+
+// A headless run keeps the advert network on the game's virtual clock, so a seeded run shows the
+// same adverts at the same frames.
+class AdvertClock : public Host::Behaviour {
+ public:
+  Host::AdNetwork* network = nullptr;
+
+ protected:
+  void OnFrame() override {
+    if (network) network->Advance(Host::Time::UnscaledDeltaTime());
+  }
+};
 
 // Every finished game is reported on the console.
 void PrintScore() {
@@ -82,20 +98,33 @@ int main(int argc, char** argv) {
   bool display = std::getenv("DISPLAY") || std::getenv("WAYLAND_DISPLAY");
   if (display) defaults.backend = "desktop";
   GameOptions game = ParseGameOptions(argc, argv, !display);
-  if (game.headless && !game.frames && !game.bot) {
+  if (game.headless && !game.frames && !game.bot && !game.replay) {
     game.bot = true;
     if (game.games < 0) game.games = 1;
   }
 
+  // The advert network lives as long as the run; its thread is joined before the app ends.
+  Host::AdNetworkConfig adverts;
+  adverts.clock = game.headless ? Host::AdClock::Manual : Host::AdClock::Wall;
+  Host::AdNetwork network(adverts);
+
   int status = Host::Runner::Run(
       argc, argv,
-      [&game](Host::World& world) {
+      [&game, &network](Host::World& world) {
+        for (const std::string& arg : Host::Runner::Options().extra)
+          if (arg != "--bot" && arg.rfind("--bot-skill=", 0) != 0 && arg.rfind("--bot-games=", 0) != 0)
+            Host::Log::Warning("Unknown argument " + arg);
         SkarvikContent::RegisterTemplates();
         SkarvikContent::RegisterScenes(world);
         world.LoadScene(SkarvikContent::GameScene);
         std::printf("%s\n", VantorEngine::Vantor::Instance()->GetSceneObject().Name().c_str());
         std::fflush(stdout);
         Skarvik::Controller::RegisterEvent(Skarvik::GameEvent::End, &PrintScore);
+        if (game.headless) {
+          auto& clock = world.CreateSceneObject("AdvertClock").AddComponent<AdvertClock>();
+          clock.network = &network;
+          world.DontDestroyOnLoad(clock.GetSceneObject());
+        }
         if (game.bot) {
           auto& bot = world.CreateSceneObject("Bot").AddComponent<Skarvik::Bot>();
           bot.skill = game.skill;
@@ -105,6 +134,6 @@ int main(int argc, char** argv) {
         }
       },
       defaults);
-
+  network.Shutdown();
   return status;
 }

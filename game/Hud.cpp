@@ -1,9 +1,11 @@
 #include "game/Hud.h"
 
+#include "ads/AdsManager.h"
 #include "game/Controller.h"
 #include "game/Model.h"
 #include "host/Application.h"
 #include "host/Input.h"
+#include "host/ads/AdNetwork.h"
 
 namespace Skarvik {
 
@@ -34,8 +36,27 @@ void Hud::OnGameStart() {
 
 void Hud::OnGameEnd() { Show(pauseButton, false); }
 
+void Hud::CloseAdvert() {
+  if (VantorEngine::AdsManager::Instance()) Host::AdNetwork::Current().Close();
+}
+
 void Hud::OnFrame() {
+  // Adverts exist only where the placement does; the network is asked only then.
+  bool showing = false;
+  if (VantorEngine::AdsManager::Instance()) {
+    Host::AdScreen screen = Host::AdNetwork::Current().Screen();
+    showing = screen.kind != Host::AdKind::None;
+    if (Host::Label* label = advertCountdown.Get(); label && showing) {
+      int left = screen.remaining < 0 ? -1 : static_cast<int>(screen.remaining + 0.999);
+      label->SetText(left < 0 ? std::string("Advertisement") : "Advertisement - " + std::to_string(left) + " s");
+    }
+  }
+  if (Host::SceneObject* card = advertCard.Get(); card && card->ActiveSelf() != showing) card->SetActive(showing);
   if (!Host::Input::BackKeyDown()) return;
+  if (showing) {
+    CloseAdvert();
+    return;
+  }
   Controller* c = Controller::Instance();
   Model* m = CurrentModel();
   bool inGame = m && (m->isPlaying || m->isPaused);

@@ -1,10 +1,12 @@
 #pragma once
 // The game scene's glue around the controller: the title panel before the first game, the pause
-// button only while a game runs, the back key (pause and resume during a game, quit otherwise) and
-// a pause when the application loses the focus.
+// button only while a game runs, the back key (pause and resume during a game, quit otherwise), a
+// pause when the application loses the focus, and the card that covers the screen while the advert
+// network shows an interstitial (with its countdown and a close control).
 
 #include "host/Object.h"
 #include "host/SceneObject.h"
+#include "host/presentation/Graphic.h"
 
 namespace Skarvik {
 
@@ -12,6 +14,11 @@ class Hud : public Host::Behaviour {
  public:
   Host::Ref<Host::SceneObject> titlePanel;
   Host::Ref<Host::SceneObject> pauseButton;
+  Host::Ref<Host::SceneObject> advertCard;
+  Host::Ref<Host::Label> advertCountdown;
+
+  // The close control of the advert card.
+  static void CloseAdvert();
 
   void OnGameStart();
   void OnGameEnd();

@@ -6,9 +6,17 @@
 
 namespace Host {
 
-void InputState::PointerMoved(Vector2 position) { mPointer = position; }
+void InputState::PointerMoved(Vector2 position) {
+  MovePointer(position);
+  Tell({InputEvent::Kind::PointerMoved, 0, false, position});
+}
 
 void InputState::PointerButton(int button, bool down) {
+  SetButton(button, down);
+  Tell({InputEvent::Kind::PointerButton, button, down, mPointer});
+}
+
+void InputState::SetButton(int button, bool down) {
   if (button < 0 || button >= kButtons) return;
   if (down && !mHeld[button]) mPendingDown[button] = true;
   if (!down && mHeld[button]) mPendingUp[button] = true;
@@ -16,19 +24,23 @@ void InputState::PointerButton(int button, bool down) {
 }
 
 void InputState::TouchDown(int fingerId, Vector2 position) {
-  for (auto& t : mRaw)
-    if (t.fingerId == fingerId && t.down) return;  // already down
-  mRaw.push_back(RawTouch{fingerId, position, position, true, true, false, false, false});
-  if (mSimulateMouse && fingerId == 0) {
-    PointerMoved(position);
-    PointerButton(0, true);
+  bool held = false;
+  for (auto& t : mRaw) held = held || (t.fingerId == fingerId && t.down);
+  if (!held) {
+    mRaw.push_back(RawTouch{fingerId, position, position, true, true, false, false, false});
+    if (mSimulateMouse && fingerId == 0) {
+      MovePointer(position);
+      SetButton(0, true);
+    }
   }
+  Tell({InputEvent::Kind::TouchDown, fingerId, false, position});
 }
 
 void InputState::TouchMoved(int fingerId, Vector2 position) {
   for (auto& t : mRaw)
     if (t.fingerId == fingerId && t.down) t.position = position;
-  if (mSimulateMouse && fingerId == 0) PointerMoved(position);
+  if (mSimulateMouse && fingerId == 0) MovePointer(position);
+  Tell({InputEvent::Kind::TouchMoved, fingerId, false, position});
 }
 
 void InputState::TouchUp(int fingerId, Vector2 position) {
@@ -39,9 +51,10 @@ void InputState::TouchUp(int fingerId, Vector2 position) {
       t.ended = true;
     }
   if (mSimulateMouse && fingerId == 0) {
-    PointerMoved(position);
-    PointerButton(0, false);
+    MovePointer(position);
+    SetButton(0, false);
   }
+  Tell({InputEvent::Kind::TouchUp, fingerId, false, position});
 }
 
 void InputState::TouchCanceled(int fingerId) {
@@ -50,14 +63,19 @@ void InputState::TouchCanceled(int fingerId) {
       t.down = false;
       t.canceled = true;
     }
-  if (mSimulateMouse && fingerId == 0) PointerButton(0, false);
+  if (mSimulateMouse && fingerId == 0) SetButton(0, false);
+  Tell({InputEvent::Kind::TouchCanceled, fingerId, false, {}});
 }
 
-void InputState::BackKey() { mPendingBack = true; }
+void InputState::BackKey() {
+  mPendingBack = true;
+  Tell({InputEvent::Kind::BackKey, 0, false, {}});
+}
 
 void InputState::SetScreenSize(int width, int height) {
   mWidth = std::max(1, width);
   mHeight = std::max(1, height);
+  Tell({InputEvent::Kind::ScreenSize, 0, false, {}, mWidth, mHeight});
 }
 
 void InputState::Sample(float deltaTime) {

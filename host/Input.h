@@ -4,6 +4,7 @@
 // button that went down and up within one frame reports both.
 
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 #include "host/Math.h"
@@ -22,8 +23,20 @@ struct Touch {
   TouchPhase phase = TouchPhase::Began;
 };
 
+// One raw event call as a tap hears it (see InputState::SetTap).
+struct InputEvent {
+  enum class Kind { PointerMoved, PointerButton, TouchDown, TouchMoved, TouchUp, TouchCanceled, BackKey, ScreenSize };
+  Kind kind = Kind::PointerMoved;
+  int id = 0;         // the button (PointerButton) or the finger (touches)
+  bool down = false;  // PointerButton
+  Vector2 position;   // of the pointer or the touch; for PointerButton, where the pointer was
+  int width = 0, height = 0;  // ScreenSize, as applied
+};
+
 class InputState {
  public:
+  using Tap = std::function<void(const InputEvent&)>;
+
   // Raw events from a backend or a test script. Positions are in screen pixels, origin bottom left.
   void PointerMoved(Vector2 position);
   void PointerButton(int button, bool down);
@@ -36,6 +49,11 @@ class InputState {
   void SetOrientation(ScreenOrientation o) { mOrientation = o; }
   // When on (the default), the first touch also drives the pointer and its primary button.
   void SetSimulateMouseWithTouches(bool on) { mSimulateMouse = on; }
+  // The tap hears each raw event call above (not orientation or the mouse simulation switch) once
+  // it has taken effect, exactly as it was made: a touch does not also report the pointer it moves.
+  // Recording listens here. Empty: nobody listens.
+  void SetTap(Tap tap) { mTap = std::move(tap); }
+  const Tap& GetTap() const { return mTap; }
 
   // Turns the events since the last sample into this frame's state.
   void Sample(float deltaTime);
@@ -65,6 +83,12 @@ class InputState {
     bool reported;   // its end was reported in the last sample
   };
   static constexpr int kButtons = 3;
+  void MovePointer(Vector2 position) { mPointer = position; }
+  void SetButton(int button, bool down);
+  void Tell(const InputEvent& e) const {
+    if (mTap) mTap(e);
+  }
+  Tap mTap;
   Vector2 mPointer;
   bool mHeld[kButtons] = {};
   bool mPendingDown[kButtons] = {};

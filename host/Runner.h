@@ -3,11 +3,29 @@
 // up its scenes, then runs frames until the app quits, the backend closes or a frame limit is hit.
 //
 // Arguments (besides those of Host::Application):
-//   --backend=NAME   a registered backend ("headless" is always there)
-//   --frames=N       stop after N frames (0: run until quit)
-//   --frame-ms=MS    frame length of the headless backend (default 16.667)
-//   --seed=N         seed of the random generator (default: from the clock; 0 in headless runs)
+//   --backend=NAME           a registered backend ("headless" is always there)
+//   --frames=N               stop after N frames (0: run until quit)
+//   --frame-ms=MS            frame length of the headless backend (default 16.667)
+//   --seed=N                 seed of the random generator (default: from the clock; 0 in headless runs)
+//   --replay=FILE            feed the input script FILE (see host/InputScript.h) during the run; in a
+//                            window live input works too, and positions are scaled from the script's
+//                            screen to the window's. A file that does not parse ends the run with
+//                            code 2 before the backend opens.
+//   --record=FILE            record the run's input (live and replayed) and write it as an input
+//                            script when the run ends, however it ends
+//   --screenshot=FILE.png    write a picture of the world after a frame
+//   --screenshot-frame=N     which frame (counting from 1; default: the last one run, which is
+//                            frame N of --frames=N). Headless runs draw the picture offscreen
+//                            (EGL); a window copies the frame it shows, and without a frame number
+//                            it copies every frame, since any may be the last.
+//
+// Arguments the host does not know are handed to the app in RunOptions::extra, in order and
+// without a warning: the app takes its own and warns about the rest. A known option with a bad
+// value ("--frames=ten") ends the run with code 2. The exit code is 1 when the backend cannot
+// start, or when a recording or screenshot that was asked for could not be written (the run
+// itself still goes to its end).
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -24,6 +42,12 @@ struct RunOptions {
   long long maxFrames = 0;
   float frameSeconds = 1.0f / 60.0f;
   long long seed = -1;  // -1: not given
+  std::string replayPath;      // empty: no replay
+  std::string recordPath;      // empty: no recording
+  std::string screenshotPath;  // empty: no screenshot
+  long long screenshotFrame = 0;  // 0: the last frame run
+  std::vector<std::string> extra;   // arguments neither the host nor Application knows
+  std::vector<std::string> errors;  // known options with bad values, one message each
 };
 
 class Runner {
@@ -33,6 +57,9 @@ class Runner {
   static void RegisterBackend(const std::string& name, BackendFactory factory);
   static std::vector<std::string> BackendNames();
   static RunOptions ParseOptions(const std::vector<std::string>& args, RunOptions defaults = {});
+  // The options of the run in progress (or the last one): the app's setup reads its own arguments
+  // from extra here.
+  static const RunOptions& Options();
 
   // The whole run; returns the process exit code.
   static int Run(int argc, const char* const* argv, const Setup& setup, RunOptions defaults = {});

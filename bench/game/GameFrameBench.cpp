@@ -34,7 +34,7 @@ constexpr float kFrame = 1.0f / 60.0f;
 class BusyGame {
  public:
   BusyGame() {
-    Host::Log::SetConsoleEnabled(false);
+    Host::Log::SetConsoleEnabled(std::getenv("VANTOR_BENCH_LOG") != nullptr);
     mData = (std::filesystem::temp_directory_path() / "skarvik-bench").string();
     std::filesystem::create_directories(mData);
     Host::ApplicationSettings s;

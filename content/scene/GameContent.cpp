@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "ads/AdsManager.h"
 #include "animation/TeskAnimator.h"
 #include "audio/SoundManager.h"
 #include "engine/core/Vantor.h"
@@ -260,6 +261,8 @@ void BuildGameScene(World& world) {
   auto& pools = world.CreateSceneObject("PoolManager").AddComponent<VantorEngine::PoolManager>();
   pools.SetPools({{"WoodA", 6}, {"WoodB", 6}, {"WoodC", 6}, {"BigWood", 1}, {"bomb", 4}, {"TextEffect", 4}});
   world.CreateSceneObject("SoundManager").AddComponent<VantorEngine::SoundManager>();
+  // The interstitial between games (it keeps itself alive across scene loads).
+  world.CreateSceneObject("Ads").AddComponent<VantorEngine::AdsManager>();
   VantorEngine::SoundManager::AddMusic(R::audioclip::Music());
 
   // The camera: landscape, the launch line near the bottom, y = -1 at the bottom edge.
@@ -384,6 +387,24 @@ void BuildGameScene(World& world) {
   Text(world, "Text", paused, "Paused", 72, TextAnchor::MiddleCenter, Color(1, 0.9f, 0.6f));
   auto& resume = WoodButton(world, "ResumeButton", *pauseBoard, "Resume", {0, -70});
 
+  // The card over everything while an interstitial is on screen.
+  SceneObject& card = Ui(world, "AdvertCard", canvasObject);
+  Stretch(card);
+  card.AddComponent<Image>().SetColor(Color(0.08f, 0.08f, 0.1f, 0.97f));
+  SceneObject& cardText = Ui(world, "Text", card);
+  Place(cardText, {0.5f, 0.5f}, {0, 40}, {900, 80});
+  auto& countdown = Text(world, "Text", cardText, "Advertisement", 48, TextAnchor::MiddleCenter);
+  SceneObject& cardNote = Ui(world, "Note", card);
+  Place(cardNote, {0.5f, 0.5f}, {0, -30}, {900, 50});
+  Text(world, "Text", cardNote, "(a test advert from the simulated network)", 28, TextAnchor::MiddleCenter,
+       Color(0.7f, 0.7f, 0.75f));
+  SceneObject& closeObject = Ui(world, "Close", card);
+  Place(closeObject, {1, 1}, {-24, -20}, {64, 64}, {1, 1});
+  closeObject.AddComponent<Image>().SetColor(Color(0.3f, 0.3f, 0.35f, 1));
+  auto& close = closeObject.AddComponent<Button>();
+  Text(world, "Caption", closeObject, "X", 36, TextAnchor::MiddleCenter);
+  card.SetActive(false);
+
   // The game: its state, its view and its controller.
   auto& model = world.CreateSceneObject("Model").AddComponent<Skarvik::Model>();
   (void)model;
@@ -404,6 +425,9 @@ void BuildGameScene(World& world) {
   auto& hud = controllerObject.AddComponent<Skarvik::Hud>();
   hud.titlePanel = Ref<SceneObject>(title);
   hud.pauseButton = Ref<SceneObject>(pauseButton);
+  hud.advertCard = Ref<SceneObject>(card);
+  hud.advertCountdown = Ref<Label>(countdown);
+  close.OnClick().Add(Ref<Button>(close), &Skarvik::Hud::CloseAdvert);
 
   Ref<Skarvik::Controller> ctl(controller);
   auto onStart = [ctl] {

@@ -115,18 +115,23 @@ bool Triangulate(const std::vector<Vector2>& polygon, std::vector<std::array<Vec
   return !triangles.empty();
 }
 
-std::vector<Vector2> ConvexHull(std::vector<Vector2> points, float weld) {
-  std::vector<Vector2> unique;
+void ConvexHull(const std::vector<Vector2>& points, float weld, std::vector<Vector2>& hull,
+                std::vector<Vector2>& unique) {
+  unique.clear();
+  hull.clear();
   for (Vector2 p : points) {
     bool near = false;
     for (Vector2 q : unique)
       if ((p - q).SqrMagnitude() <= weld * weld) near = true;
     if (!near) unique.push_back(p);
   }
-  if (unique.size() < 3) return unique;
+  if (unique.size() < 3) {
+    hull = unique;
+    return;
+  }
   std::sort(unique.begin(), unique.end(), [](Vector2 a, Vector2 b) { return a.x < b.x || (a.x == b.x && a.y < b.y); });
   // Andrew's monotone chain; collinear points are dropped.
-  std::vector<Vector2> hull(2 * unique.size());
+  hull.resize(2 * unique.size());
   std::size_t k = 0;
   for (std::size_t i = 0; i < unique.size(); ++i) {
     while (k >= 2 && Cross(hull[k - 2], hull[k - 1], unique[i]) <= 0) --k;
@@ -137,6 +142,11 @@ std::vector<Vector2> ConvexHull(std::vector<Vector2> points, float weld) {
     hull[k++] = unique[i - 1];
   }
   hull.resize(k > 0 ? k - 1 : 0);
+}
+
+std::vector<Vector2> ConvexHull(std::vector<Vector2> points, float weld) {
+  std::vector<Vector2> hull, unique;
+  ConvexHull(points, weld, hull, unique);
   return hull;
 }
 

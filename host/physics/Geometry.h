@@ -24,6 +24,10 @@ bool Triangulate(const std::vector<Vector2>& polygon, std::vector<std::array<Vec
 
 // Convex hull, counter-clockwise, of the points after welding those closer than `weld`.
 std::vector<Vector2> ConvexHull(std::vector<Vector2> points, float weld);
+// The same into `hull`, with `scratch` as working space, so a caller that keeps both allocates
+// nothing once they have grown.
+void ConvexHull(const std::vector<Vector2>& points, float weld, std::vector<Vector2>& hull,
+                std::vector<Vector2>& scratch);
 
 bool IsFinite(Vector2 v);
 

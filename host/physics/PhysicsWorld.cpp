@@ -114,6 +114,7 @@ struct PhysicsWorld::Impl {
   std::uint64_t nextOrder = 1;
   int colliderCount = 0;
   std::vector<Collider2D::LocalShape> shapes;
+  std::vector<Vector2> placed, hull, hullScratch;  // working space of Rebuild
   std::vector<int> hits;
 
   template <class Slot>
@@ -227,24 +228,27 @@ struct PhysicsWorld::Impl {
         add(circle);
         continue;
       }
-      std::vector<Vector2> placed;
+      placed.clear();
       for (Vector2 p : shape.points) placed.push_back(place(p));
-      std::vector<Vector2> hull = PhysicsGeometry::ConvexHull(placed, kWeld);
+      PhysicsGeometry::ConvexHull(placed, kWeld, hull, hullScratch);
       if (hull.size() < 3 || PhysicsGeometry::SignedArea2(hull) * 0.5f < kMinArea) continue;
       // Box2D polygons have at most 8 corners: larger hulls go in as a fan of triangles.
-      std::vector<std::vector<Vector2>> pieces;
-      if (hull.size() <= b2_maxPolygonVertices) {
-        pieces.push_back(hull);
-      } else {
-        for (std::size_t k = 1; k + 1 < hull.size(); ++k) pieces.push_back({hull[0], hull[k], hull[k + 1]});
-      }
-      for (const auto& piece : pieces) {
-        if (PhysicsGeometry::SignedArea2(piece) * 0.5f < kMinArea) continue;
-        b2Vec2 corners[b2_maxPolygonVertices];
-        for (std::size_t k = 0; k < piece.size(); ++k) corners[k] = ToB2(piece[k]);
+      auto addPolygon = [&](const Vector2* corners, std::size_t count) {
+        b2Vec2 points[b2_maxPolygonVertices];
+        for (std::size_t k = 0; k < count; ++k) points[k] = ToB2(corners[k]);
         b2PolygonShape polygon;
-        polygon.Set(corners, static_cast<int32>(piece.size()));
+        polygon.Set(points, static_cast<int32>(count));
         add(polygon);
+      };
+      if (hull.size() <= b2_maxPolygonVertices) {
+        addPolygon(hull.data(), hull.size());
+      } else {
+        for (std::size_t k = 1; k + 1 < hull.size(); ++k) {
+          Vector2 triangle[3] = {hull[0], hull[k], hull[k + 1]};
+          Vector2 ab = triangle[1] - triangle[0], ac = triangle[2] - triangle[0];
+          if ((ab.x * ac.y - ab.y * ac.x) * 0.5f < kMinArea) continue;
+          addPolygon(triangle, 3);
+        }
       }
     }
   }

@@ -146,21 +146,43 @@ GroupState CanvasGroupsAbove(const Transform& start) {
   return s;
 }
 
-std::vector<Camera*> CamerasInDrawOrder(World& world) {
-  std::vector<Camera*> cams;
+namespace {
+// A stable insertion sort: the lists are short, and std::stable_sort would take a temporary buffer
+// from the heap every frame.
+template <class T, class Less>
+void StableSortSmall(std::vector<T>& v, Less less) {
+  for (std::size_t i = 1; i < v.size(); ++i) {
+    T item = v[i];
+    std::size_t j = i;
+    for (; j > 0 && less(item, v[j - 1]); --j) v[j] = v[j - 1];
+    v[j] = item;
+  }
+}
+}  // namespace
+
+void CamerasInDrawOrder(World& world, std::vector<Camera*>& cams) {
+  cams.clear();
   for (auto& ref : PresentationService::Of(world).Cameras())
     if (Camera* c = ref.Get(); c && c->IsActiveAndEnabled()) cams.push_back(c);
-  std::stable_sort(cams.begin(), cams.end(), [](Camera* a, Camera* b) { return a->Depth() < b->Depth(); });
+  StableSortSmall(cams, [](Camera* a, Camera* b) { return a->Depth() < b->Depth(); });
+}
+
+std::vector<Camera*> CamerasInDrawOrder(World& world) {
+  std::vector<Camera*> cams;
+  CamerasInDrawOrder(world, cams);
   return cams;
 }
 
-std::vector<Canvas*> RootCanvasesInDrawOrder(World& world) {
-  std::vector<Camera*> cams = CamerasInDrawOrder(world);
+void RootCanvasesInDrawOrder(World& world, std::vector<Canvas*>& out) {
+  // Asked every frame (hit testing, drawing): the working lists are kept between calls.
   struct Entry {
     Canvas* canvas;
     std::size_t rank;
   };
-  std::vector<Entry> list;
+  thread_local std::vector<Camera*> cams;
+  thread_local std::vector<Entry> list;
+  CamerasInDrawOrder(world, cams);
+  list.clear();
   for (auto& ref : PresentationService::Of(world).Canvases()) {
     Canvas* c = ref.Get();
     if (!c || !c->IsActiveAndEnabled() || !c->GetRectTransform() || !c->IsRootCanvas()) continue;
@@ -172,12 +194,17 @@ std::vector<Canvas*> RootCanvasesInDrawOrder(World& world) {
     }
     list.push_back({c, rank});
   }
-  std::stable_sort(list.begin(), list.end(), [](const Entry& a, const Entry& b) {
+  StableSortSmall(list, [](const Entry& a, const Entry& b) {
     if (a.rank != b.rank) return a.rank < b.rank;
     return a.canvas->SortingOrder() < b.canvas->SortingOrder();
   });
-  std::vector<Canvas*> out;
+  out.clear();
   for (auto& e : list) out.push_back(e.canvas);
+}
+
+std::vector<Canvas*> RootCanvasesInDrawOrder(World& world) {
+  std::vector<Canvas*> out;
+  RootCanvasesInDrawOrder(world, out);
   return out;
 }
 

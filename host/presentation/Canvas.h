@@ -111,7 +111,10 @@ GroupState CanvasGroupsAbove(const Transform& t);
 // Root canvases that draw, in drawing order: those drawn by cameras first (by camera depth, then
 // camera creation), then overlays; within each, by sorting order, then creation. For the call only.
 std::vector<Canvas*> RootCanvasesInDrawOrder(World& world);
+// The same into `out` (cleared first), allocating nothing once the vectors have grown.
+void RootCanvasesInDrawOrder(World& world, std::vector<Canvas*>& out);
 // Cameras that draw, in drawing order (by depth, then creation). For the call only.
 std::vector<Camera*> CamerasInDrawOrder(World& world);
+void CamerasInDrawOrder(World& world, std::vector<Camera*>& out);
 
 }  // namespace Host

@@ -74,25 +74,30 @@ bool UiEventSystem::ScreenToLocal(const Transform& t, Vector2 screen, Vector2& l
   return RayToLocal(PointerRay(canvas ? canvas->RenderCamera() : nullptr, screen), t, local);
 }
 
-std::vector<UiRaycastHit> UiEventSystem::RaycastAll(Vector2 screen) {
-  std::vector<UiRaycastHit> all;
-  std::vector<Canvas*> canvases = RootCanvasesInDrawOrder(GetWorld());
-  for (auto it = canvases.rbegin(); it != canvases.rend(); ++it) {
+void UiEventSystem::CollectHits(Vector2 screen, std::vector<UiRaycastHit>& all) {
+  all.clear();
+  RootCanvasesInDrawOrder(GetWorld(), mCanvases);
+  for (auto it = mCanvases.rbegin(); it != mCanvases.rend(); ++it) {
     Canvas& canvas = **it;
     Camera* cam = canvas.RenderCamera();
     if (cam && canvas.EffectiveRenderMode() == RenderMode::ScreenSpaceCamera && !cam->PixelRect().Contains(screen))
       continue;
-    std::vector<UiRaycastHit> hits;
-    Walk(canvas.GetTransform(), {}, PointerRay(cam, screen), canvas, hits);
-    all.insert(all.end(), hits.rbegin(), hits.rend());  // later in drawing order is on top
+    mCanvasHits.clear();
+    Walk(canvas.GetTransform(), {}, PointerRay(cam, screen), canvas, mCanvasHits);
+    all.insert(all.end(), mCanvasHits.rbegin(), mCanvasHits.rend());  // later in drawing order is on top
   }
+}
+
+std::vector<UiRaycastHit> UiEventSystem::RaycastAll(Vector2 screen) {
+  std::vector<UiRaycastHit> all;
+  CollectHits(screen, all);
   return all;
 }
 
 bool UiEventSystem::Raycast(Vector2 screen, UiRaycastHit& hit) {
-  auto all = RaycastAll(screen);
-  if (all.empty()) return false;
-  hit = all.front();
+  CollectHits(screen, mHits);
+  if (mHits.empty()) return false;
+  hit = mHits.front();
   return true;
 }
 

@@ -53,9 +53,14 @@ class UiEventSystem : public WorldService {
   };
   Pointer& PointerFor(int id);
   void Route(int id, Vector2 position, bool down, bool held, bool up, bool canceled, bool hovers);
+  // RaycastAll into `all` (cleared first), with working lists kept between frames.
+  void CollectHits(Vector2 screen, std::vector<UiRaycastHit>& all);
 
   World* mWorld = nullptr;
   std::vector<Pointer> mPointers;
+  std::vector<Canvas*> mCanvases;
+  std::vector<UiRaycastHit> mCanvasHits;
+  std::vector<UiRaycastHit> mHits;
   std::int64_t mFrame = -1;
 };
 

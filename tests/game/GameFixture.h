@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -16,6 +17,8 @@
 #include "game/Model.h"
 #include "game/View.h"
 #include "host/Application.h"
+#include "host/MainThread.h"
+#include "host/ads/AdNetwork.h"
 #include "host/Random.h"
 #include "host/Time.h"
 #include "host/presentation/Camera.h"
@@ -38,6 +41,10 @@ class GameScene : public TestSupport::HeadlessWorldTest {
     Host::Application::Configure(s);
     VantorEngine::Serialization::VP::Reload();
     Host::Random::InitState(Seed());
+    // The advert network on a clock the test moves (never, unless it says so): no thread timing.
+    Host::AdNetworkConfig ads;
+    ads.clock = Host::AdClock::Manual;
+    mAds = std::make_unique<Host::AdNetwork>(ads);
     SkarvikContent::RegisterTemplates();
     BeforeScene();
     SkarvikContent::RegisterScenes(World());
@@ -46,15 +53,19 @@ class GameScene : public TestSupport::HeadlessWorldTest {
 #endif
   }
   void TearDown() override {
+    if (mAds) mAds->Shutdown();
+    mWorld.reset();
+    Host::MainThread::RunPending();
+    mAds.reset();
     SkarvikContent::RemoveTemplates();
     VantorEngine::Serialization::VP::Reload();
-    Host::Time::SetTimeScale(1);
-    Host::Time::SetFixedDeltaTime(0.02f);
     HeadlessWorldTest::TearDown();
   }
   virtual std::uint32_t Seed() const { return 20261223; }
   // Runs before the scene is built (a test can prepare files).
   virtual void BeforeScene() {}
+
+  std::unique_ptr<Host::AdNetwork> mAds;
 
   Skarvik::Controller& Ctl() { return *Skarvik::Controller::Instance(); }
   Skarvik::Model& Game() { return *Ctl().model.Get(); }

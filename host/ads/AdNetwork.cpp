@@ -1,0 +1,482 @@
+#include "host/ads/AdNetwork.h"
+
+#include <algorithm>
+#include <chrono>
+#include <exception>
+#include <random>
+
+#include "host/Log.h"
+#include "host/MainThread.h"
+
+namespace Host {
+
+namespace {
+
+// The host log is not thread-safe: anything said off the main thread is said there.
+void Report(LogLevel level, std::string message) {
+  if (MainThread::IsMainThread())
+    Log::Write(level, message);
+  else
+    MainThread::Post([level, message = std::move(message)] { Log::Write(level, message); });
+}
+
+// Networks alive, oldest first; the last is the current one.
+std::mutex& NetworksLock() {
+  static std::mutex lock;
+  return lock;
+}
+std::vector<AdNetwork*>& Networks() {
+  static std::vector<AdNetwork*> networks;
+  return networks;
+}
+
+}  // namespace
+
+namespace detail {
+
+// The network's state, shared by the network and its ad objects; one lock guards all of it,
+// including the state fields of the ad objects.
+class AdCore {
+ public:
+  // Runs under the lock at the event's due time and returns what to call once the lock is released
+  // (empty when the event turned out to be stale).
+  using Fire = std::function<std::function<void()>()>;
+
+  explicit AdCore(const AdNetworkConfig& config)
+      : config(config), rng(config.seed), start(std::chrono::steady_clock::now()) {}
+
+  void Start() {
+    std::lock_guard<std::mutex> g(mutex);
+    running = true;
+    worker = std::thread([this] { Run(); });
+    workerId = worker.get_id();
+  }
+
+  void Stop() {
+    std::vector<Entry> dropped;
+    {
+      std::lock_guard<std::mutex> g(mutex);
+      if (stopping || !worker.joinable()) return;
+      if (std::this_thread::get_id() == workerId) {
+        Report(LogLevel::Error, "The advert network cannot be shut down from one of its own handlers");
+        return;
+      }
+      stopping = true;
+      running = false;
+      dropped.swap(queue);
+      screen = AdScreen{};
+      screenClose = nullptr;
+    }
+    wake.notify_all();
+    idle.notify_all();
+    worker.join();
+  }
+
+  std::shared_ptr<InterstitialAd> MakeInterstitial(std::shared_ptr<AdCore> self, std::string_view unit) {
+    return std::make_shared<InterstitialAd>(InterstitialAd::Key{}, std::move(self), std::string(unit));
+  }
+  std::shared_ptr<RewardedVideoAd> MakeVideo(std::shared_ptr<AdCore> self) {
+    return std::make_shared<RewardedVideoAd>(RewardedVideoAd::Key{}, std::move(self));
+  }
+
+  double NowLocked() const {
+    if (config.clock == AdClock::Manual) return now;
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  }
+
+  bool OnWorker() const { return std::this_thread::get_id() == workerId; }
+
+  // Queues `fire` to run `delay` seconds from now (under the lock). Delays are kept within what the
+  // wall clock's wait can express; a negative or NaN one means now.
+  void ScheduleLocked(double delay, Fire fire) {
+    if (!(delay > 0)) delay = 0;
+    delay = std::min(delay, 1e9);
+    queue.push_back(Entry{NowLocked() + delay, ++sequence, std::move(fire)});
+    std::push_heap(queue.begin(), queue.end(), Later);
+    wake.notify_one();
+  }
+
+  // Whether the next load fails, and how (under the lock; decided when the load starts, so a seeded
+  // network fails the same loads every run).
+  bool DecideFailureLocked(const std::string& unit, AdError& error) {
+    if (unit.empty()) {
+      error = {AdError::InvalidRequest, "the request names no ad unit"};
+      return true;
+    }
+    if (failNext > 0) {
+      --failNext;
+      error = {AdError::NetworkError, "the network could not be reached"};
+      return true;
+    }
+    if (config.failureChance > 0 && std::uniform_real_distribution<double>(0, 1)(rng) < config.failureChance) {
+      error = {AdError::NoFill, "no advert is available for this unit"};
+      return true;
+    }
+    return false;
+  }
+
+  void RecordLoadLocked(AdKind kind, const std::string& unit, const AdRequest& request) {
+    loads.push_back(AdLoadRecord{kind, unit, request.TestDevices()});
+  }
+
+  // Puts an advert on screen (under the lock); `close` raises the ad's Closed event when it goes.
+  std::uint64_t OpenScreenLocked(AdKind kind, std::string unit, double seconds, std::function<void()> close) {
+    screen.kind = kind;
+    screen.adUnitId = std::move(unit);
+    screenSince = NowLocked();
+    screenUntil = seconds > 0 ? screenSince + seconds : -1;
+    screenClose = std::move(close);
+    return ++screenSession;
+  }
+
+  std::function<void()> CloseScreenLocked() {
+    screen = AdScreen{};
+    ++screenSession;
+    return std::exchange(screenClose, nullptr);
+  }
+
+  // Interstitial operations.
+  void Load(InterstitialAd& ad, const AdRequest& request) {
+    std::lock_guard<std::mutex> g(mutex);
+    if (!running || ad.mState == AdState::Loading || ad.mState == AdState::Loaded) return;
+    ad.mState = AdState::Loading;
+    const std::uint64_t serial = ++ad.mLoadSerial;
+    RecordLoadLocked(AdKind::Interstitial, ad.mAdUnitId, request);
+    AdError error;
+    const bool fails = DecideFailureLocked(ad.mAdUnitId, error);
+    std::weak_ptr<InterstitialAd> weak = ad.weak_from_this();
+    ScheduleLocked(config.interstitialLatency, [weak, serial, fails, error]() -> std::function<void()> {
+      auto ad = weak.lock();
+      if (!ad) return {};
+      // A stale result; the ad is still released outside the lock.
+      if (ad->mLoadSerial != serial || ad->mState != AdState::Loading) return [ad] {};
+      ad->mState = fails ? AdState::Failed : AdState::Loaded;
+      if (fails) return [ad, error] { ad->FailedToLoad.Raise(*ad, error); };
+      return [ad] { ad->Loaded.Raise(*ad); };
+    });
+  }
+
+  bool Show(InterstitialAd& ad) {
+    std::lock_guard<std::mutex> g(mutex);
+    if (!running || ad.mState != AdState::Loaded || screen.kind != AdKind::None) return false;
+    ad.mState = AdState::Shown;
+    std::weak_ptr<InterstitialAd> weak = ad.weak_from_this();
+    auto closed = [weak] {
+      if (auto ad = weak.lock()) ad->Closed.Raise(*ad);
+    };
+    const double seconds = config.interstitialDisplaySeconds;
+    const std::uint64_t session = OpenScreenLocked(AdKind::Interstitial, ad.mAdUnitId, seconds, closed);
+    ScheduleLocked(0, [weak]() -> std::function<void()> {
+      return [weak] {
+        if (auto ad = weak.lock()) ad->Opened.Raise(*ad);
+      };
+    });
+    if (seconds > 0)
+      ScheduleLocked(seconds, [this, session]() -> std::function<void()> {
+        if (session != screenSession) return {};  // closed already
+        return CloseScreenLocked();
+      });
+    return true;
+  }
+
+  // Rewarded-video operations.
+  void Load(RewardedVideoAd& video, const AdRequest& request, std::string_view unit) {
+    std::lock_guard<std::mutex> g(mutex);
+    if (!running || video.mState == AdState::Loading || video.mState == AdState::Loaded) return;
+    video.mState = AdState::Loading;
+    video.mAdUnitId = std::string(unit);
+    const std::uint64_t serial = ++video.mLoadSerial;
+    RecordLoadLocked(AdKind::RewardedVideo, video.mAdUnitId, request);
+    AdError error;
+    const bool fails = DecideFailureLocked(video.mAdUnitId, error);
+    std::weak_ptr<RewardedVideoAd> weak = video.weak_from_this();
+    ScheduleLocked(config.videoLatency, [weak, serial, fails, error]() -> std::function<void()> {
+      auto video = weak.lock();
+      if (!video) return {};
+      if (video->mLoadSerial != serial || video->mState != AdState::Loading) return [video] {};
+      video->mState = fails ? AdState::Failed : AdState::Loaded;
+      if (fails) return [video, error] { video->FailedToLoad.Raise(*video, error); };
+      return [video] { video->Loaded.Raise(*video); };
+    });
+  }
+
+  bool Show(RewardedVideoAd& video) {
+    std::lock_guard<std::mutex> g(mutex);
+    if (!running || video.mState != AdState::Loaded || screen.kind != AdKind::None) return false;
+    video.mState = AdState::Shown;
+    std::weak_ptr<RewardedVideoAd> weak = video.weak_from_this();
+    auto closed = [weak] {
+      if (auto v = weak.lock()) v->Closed.Raise(*v);
+    };
+    const double length = config.videoLength;
+    const std::uint64_t session = OpenScreenLocked(AdKind::RewardedVideo, video.mAdUnitId, length, closed);
+    ScheduleLocked(0, [weak]() -> std::function<void()> {
+      return [weak] {
+        if (auto v = weak.lock()) v->Opened.Raise(*v);
+      };
+    });
+    // Played to its end: the reward, then the network closes the video.
+    ScheduleLocked(length, [this, session, weak]() -> std::function<void()> {
+      if (session != screenSession) return {};  // closed early: no reward
+      std::function<void()> close = CloseScreenLocked();
+      AdReward reward = config.reward;
+      return [weak, reward, close] {
+        if (auto v = weak.lock()) v->Rewarded.Raise(*v, reward);
+        if (close) close();
+      };
+    });
+    return true;
+  }
+
+  bool CloseFromApp() {
+    std::lock_guard<std::mutex> g(mutex);
+    if (!running || screen.kind == AdKind::None) return false;
+    std::function<void()> close = CloseScreenLocked();
+    // Closed is raised on the worker like every other event.
+    ScheduleLocked(0, [close]() -> std::function<void()> { return close; });
+    return true;
+  }
+
+  AdScreen ScreenLocked() const {
+    AdScreen s = screen;
+    if (s.kind == AdKind::None) return s;
+    const double t = NowLocked();
+    s.elapsed = t - screenSince;
+    s.remaining = screenUntil < 0 ? -1 : std::max(0.0, screenUntil - t);
+    return s;
+  }
+
+  // Manual clock: whether everything due by the target time has been delivered.
+  bool IdleLocked(double limit) const {
+    if (!running) return true;
+    if (delivering > 0) return false;
+    if (config.clock == AdClock::Manual && now < target) return false;
+    return queue.empty() || queue.front().due > limit;
+  }
+
+  void WaitIdle(std::unique_lock<std::mutex>& lock) {
+    const double limit = config.clock == AdClock::Manual ? target : NowLocked();
+    idle.wait(lock, [&] { return IdleLocked(limit); });
+  }
+
+  std::mutex mutex;
+  const AdNetworkConfig config;
+  std::condition_variable wake;  // the worker: new events, a clock move, a stop
+  std::condition_variable idle;  // whoever waits for the worker to catch up
+  bool running = false;
+  bool stopping = false;
+  double now = 0;     // manual clock
+  double target = 0;  // manual clock: the time Advance asked for
+  int delivering = 0;
+  int failNext = 0;
+  std::mt19937 rng;
+  std::vector<AdLoadRecord> loads;
+  std::thread worker;
+  std::thread::id workerId;
+
+  AdScreen screen;
+  double screenSince = 0;
+  double screenUntil = -1;
+  std::uint64_t screenSession = 0;
+  std::function<void()> screenClose;
+
+ private:
+  struct Entry {
+    double due;
+    std::uint64_t order;  // equal due times are delivered in the order they were queued
+    Fire fire;
+  };
+  static bool Later(const Entry& a, const Entry& b) { return a.due != b.due ? a.due > b.due : a.order > b.order; }
+
+  void Run() {
+    std::unique_lock<std::mutex> lock(mutex);
+    while (!stopping) {
+      const bool manual = config.clock == AdClock::Manual;
+      const double limit = manual ? target : NowLocked();
+      if (!queue.empty() && queue.front().due <= limit) {
+        std::pop_heap(queue.begin(), queue.end(), Later);
+        Entry entry = std::move(queue.back());
+        queue.pop_back();
+        if (manual) now = std::max(now, entry.due);
+        std::function<void()> deliver = entry.fire();
+        if (!deliver) continue;
+        ++delivering;
+        lock.unlock();
+        try {
+          deliver();
+        } catch (const std::exception& e) {
+          Report(LogLevel::Error, std::string("An advert event handler failed: ") + e.what());
+        } catch (...) {
+          Report(LogLevel::Error, "An advert event handler failed");
+        }
+        deliver = nullptr;  // what the handlers captured goes before the lock is taken again
+        lock.lock();
+        --delivering;
+        continue;
+      }
+      if (manual) now = std::max(now, target);
+      idle.notify_all();
+      if (manual || queue.empty())
+        wake.wait(lock);
+      else
+        wake.wait_until(lock, start + std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+                                          std::chrono::duration<double>(queue.front().due)));
+    }
+    idle.notify_all();
+  }
+
+  std::vector<Entry> queue;  // a heap, earliest first
+  std::uint64_t sequence = 0;
+  const std::chrono::steady_clock::time_point start;
+};
+
+}  // namespace detail
+
+// Requests.
+
+AdRequest::Builder& AdRequest::Builder::AddTestDevice(std::string_view deviceId) {
+  mTestDevices.emplace_back(deviceId);
+  return *this;
+}
+
+AdRequest AdRequest::Builder::Build() const {
+  AdRequest r;
+  r.mTestDevices = mTestDevices;
+  return r;
+}
+
+bool AdRequest::IsTestDevice(std::string_view deviceId) const {
+  return std::find(mTestDevices.begin(), mTestDevices.end(), deviceId) != mTestDevices.end();
+}
+
+// Interstitials.
+
+InterstitialAd::InterstitialAd(Key, std::shared_ptr<detail::AdCore> core, std::string adUnitId)
+    : mCore(std::move(core)), mAdUnitId(std::move(adUnitId)) {}
+
+void InterstitialAd::LoadAd(const AdRequest& request) { mCore->Load(*this, request); }
+
+bool InterstitialAd::IsLoaded() const { return State() == AdState::Loaded; }
+
+AdState InterstitialAd::State() const {
+  std::lock_guard<std::mutex> g(mCore->mutex);
+  return mState;
+}
+
+bool InterstitialAd::Show() { return mCore->Show(*this); }
+
+// The rewarded video.
+
+RewardedVideoAd::RewardedVideoAd(Key, std::shared_ptr<detail::AdCore> core) : mCore(std::move(core)) {}
+
+void RewardedVideoAd::LoadAd(const AdRequest& request, std::string_view adUnitId) {
+  mCore->Load(*this, request, adUnitId);
+}
+
+bool RewardedVideoAd::IsLoaded() const { return State() == AdState::Loaded; }
+
+AdState RewardedVideoAd::State() const {
+  std::lock_guard<std::mutex> g(mCore->mutex);
+  return mState;
+}
+
+std::string RewardedVideoAd::AdUnitId() const {
+  std::lock_guard<std::mutex> g(mCore->mutex);
+  return mAdUnitId;
+}
+
+bool RewardedVideoAd::Show() { return mCore->Show(*this); }
+
+// The network.
+
+AdNetwork::AdNetwork(AdNetworkConfig config)
+    : mConfig(std::move(config)), mCore(std::make_shared<detail::AdCore>(mConfig)) {
+  mVideo = mCore->MakeVideo(mCore);
+  mCore->Start();
+  std::lock_guard<std::mutex> g(NetworksLock());
+  Networks().push_back(this);
+}
+
+AdNetwork::~AdNetwork() {
+  {
+    std::lock_guard<std::mutex> g(NetworksLock());
+    auto& all = Networks();
+    all.erase(std::remove(all.begin(), all.end(), this), all.end());
+  }
+  Shutdown();
+}
+
+AdNetwork& AdNetwork::Current() {
+  {
+    std::lock_guard<std::mutex> g(NetworksLock());
+    if (!Networks().empty()) return *Networks().back();
+  }
+  static AdNetwork fallback;
+  return fallback;
+}
+
+std::shared_ptr<InterstitialAd> AdNetwork::CreateInterstitial(std::string_view adUnitId) {
+  return mCore->MakeInterstitial(mCore, adUnitId);
+}
+
+bool AdNetwork::IsShowing() const { return Screen().kind != AdKind::None; }
+
+AdScreen AdNetwork::Screen() const {
+  std::lock_guard<std::mutex> g(mCore->mutex);
+  return mCore->ScreenLocked();
+}
+
+bool AdNetwork::Close() { return mCore->CloseFromApp(); }
+
+double AdNetwork::Now() const {
+  std::lock_guard<std::mutex> g(mCore->mutex);
+  return mCore->NowLocked();
+}
+
+void AdNetwork::Advance(double seconds) {
+  if (mConfig.clock != AdClock::Manual) {
+    Report(LogLevel::Error, "AdNetwork::Advance needs the manual clock; this network follows the wall clock");
+    return;
+  }
+  std::unique_lock<std::mutex> lock(mCore->mutex);
+  if (mCore->OnWorker()) {
+    Report(LogLevel::Error, "AdNetwork::Advance cannot be called from an advert event handler");
+    return;
+  }
+  if (seconds > 0) mCore->target += seconds;
+  mCore->wake.notify_one();
+  mCore->WaitIdle(lock);
+}
+
+void AdNetwork::WaitIdle() {
+  std::unique_lock<std::mutex> lock(mCore->mutex);
+  if (mCore->OnWorker()) {
+    Report(LogLevel::Error, "AdNetwork::WaitIdle cannot be called from an advert event handler");
+    return;
+  }
+  mCore->WaitIdle(lock);
+}
+
+void AdNetwork::FailNextLoads(int count) {
+  std::lock_guard<std::mutex> g(mCore->mutex);
+  mCore->failNext = std::max(0, count);
+}
+
+std::vector<AdLoadRecord> AdNetwork::Loads() const {
+  std::lock_guard<std::mutex> g(mCore->mutex);
+  return mCore->loads;
+}
+
+void AdNetwork::Shutdown() { mCore->Stop(); }
+
+bool AdNetwork::IsRunning() const {
+  std::lock_guard<std::mutex> g(mCore->mutex);
+  return mCore->running;
+}
+
+std::thread::id AdNetwork::WorkerThreadId() const {
+  std::lock_guard<std::mutex> g(mCore->mutex);
+  return mCore->workerId;
+}
+
+}  // namespace Host
