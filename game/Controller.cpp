@@ -135,6 +135,16 @@ void Controller::OnStart() {
 
 void Controller::Launch() { StartRoutine(LaunchRoutine()); }
 
+std::shared_ptr<const Host::ObjectTemplate> Controller::BigWoodTemplate() {
+  if (!mBigWood) mBigWood = R::objecttemplate::BigWood();
+  return mBigWood;
+}
+
+std::shared_ptr<const Host::ObjectTemplate> Controller::BombTemplate() {
+  if (!mBomb) mBomb = R::objecttemplate::Bomb();
+  return mBomb;
+}
+
 Host::Routine Controller::LaunchRoutine() {
   Model* m = model.Get();
   if (!m) co_return;
@@ -150,10 +160,10 @@ Host::Routine Controller::LaunchRoutine() {
     std::shared_ptr<const Host::ObjectTemplate> tpl = VantorEngine::Extensions::ArrayExtensions::Random(templates);
     if (m->cuttedCount() >= m->bigWoodInterval && m->enableBigWood) {
       minVelocity = maxVelocity = 2.0f;
-      tpl = R::objecttemplate::BigWood();
+      tpl = BigWoodTemplate();
       m->enableBigWood = false;
     } else if (Host::Random::Range(0.0f, 1.0f) < m->bombProbability() && bombs < m->maxBomb()) {
-      tpl = R::objecttemplate::Bomb();
+      tpl = BombTemplate();
       ++bombs;
     }
     if (!tpl) {

@@ -108,7 +108,13 @@ class Controller : public Host::Behaviour {
   Host::Routine LaunchRoutine();
   void Cut(Host::Vector3 worldPoint);
 
+  // The big log's and the bomb's templates, looked up once (a registry lookup costs an allocation).
+  std::shared_ptr<const Host::ObjectTemplate> BigWoodTemplate();
+  std::shared_ptr<const Host::ObjectTemplate> BombTemplate();
+
   static Host::Ref<Controller> sInstance;
+  std::shared_ptr<const Host::ObjectTemplate> mBigWood;
+  std::shared_ptr<const Host::ObjectTemplate> mBomb;
   std::vector<Subscription> mSubscriptions;
   std::vector<Host::Collider2D*> mHits;  // reused by every cutting frame
 };

@@ -2,7 +2,9 @@
 
 #include <cmath>
 
+#include "audio/SoundManager.h"
 #include "host/Input.h"
+#include "host/presentation/Camera.h"
 #include "host/Time.h"
 
 namespace Skarvik {
@@ -112,8 +114,17 @@ void CutHalves::OnFrame() {
 // --- BladeTrail ---
 
 void BladeTrail::OnFrame() {
-  if (!Host::Input::GetMouseButtonDown(0)) return;
-  if (auto* trail = GetComponent<Host::TrailRenderer>()) trail->Clear();
+  if (Host::Input::GetMouseButtonDown(0))
+    if (auto* trail = GetComponent<Host::TrailRenderer>()) trail->Clear();
+  Host::Vector3 at = GetTransform().Position();
+  if (at == mLast) return;
+  mLast = at;
+  double now = Host::Time::RealtimeSinceStartupAsDouble();
+  // On a source of its own, so the effect source stays free for the cuts (the big log listens to it).
+  if (now - mLastMove > restSeconds && swish)
+    if (Host::Camera* camera = Host::Camera::Main())
+      VantorEngine::SoundManager::PlayEffect(swish, camera->GetTransform().Position());
+  mLastMove = now;
 }
 
 }  // namespace Skarvik

@@ -5,11 +5,13 @@
 // the game's draws (wave sizes, bombs, speeds) stay the same with or without them.
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "host/Math.h"
 #include "host/Object.h"
 #include "host/SceneObject.h"
+#include "host/audio/Audio.h"
 #include "host/presentation/Renderer.h"
 
 namespace Skarvik {
@@ -66,10 +68,19 @@ class CutHalves : public Host::Behaviour {
   float mAge = 0;
 };
 
-// The blade's trail starts afresh with every press, so a new swipe never joins the last one.
+// The blade's trail starts afresh with every press, so a new swipe never joins the last one, and a
+// swish plays when the blade starts to cut after a rest.
 class BladeTrail : public Host::Behaviour {
+ public:
+  std::shared_ptr<Host::AudioClip> swish;
+  float restSeconds = 0.25f;  // real seconds without a move before the next move swishes again
+
  protected:
   void OnFrame() override;
+
+ private:
+  Host::Vector3 mLast;
+  double mLastMove = -1e9;
 };
 
 }  // namespace Skarvik

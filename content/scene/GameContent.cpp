@@ -295,7 +295,7 @@ void BuildGameScene(World& world) {
   trail.SetEndColor(Color(0.6f, 0.85f, 1, 0));
   trail.SetMinVertexDistance(0.02f);
   trail.SetSortingOrder(40);
-  blade.AddComponent<Skarvik::BladeTrail>();
+  blade.AddComponent<Skarvik::BladeTrail>().swish = R::audioclip::BladeEffect();
 
   // The HUD.
   SceneObject& canvasObject = world.CreateSceneObject("Canvas", std::make_unique<RectTransform>());

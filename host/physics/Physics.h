@@ -18,6 +18,8 @@
 
 #include <cstdint>
 #include <memory>
+#include <array>
+#include <initializer_list>
 #include <vector>
 
 #include "host/Math.h"
@@ -56,11 +58,36 @@ class Collider2D : public Behaviour {
   bool OverlapPoint(Vector2 point) const;
 
   // Shapes in local space, before the object's transform is applied.
+  // The corners of a convex piece: boxes have 4, polygons are cut into triangles. Held inline, so
+  // rebuilding a collider's shape (every time a pooled item is shown again) allocates nothing.
+  class Corners {
+   public:
+    static constexpr std::size_t Capacity = 4;
+    Corners() = default;
+    Corners(std::initializer_list<Vector2> points) { *this = points; }
+    Corners& operator=(std::initializer_list<Vector2> points) {
+      mCount = 0;
+      for (Vector2 p : points)
+        if (mCount < Capacity) mPoints[mCount++] = p;
+      return *this;
+    }
+    std::size_t size() const { return mCount; }
+    bool empty() const { return mCount == 0; }
+    Vector2* begin() { return mPoints.data(); }
+    Vector2* end() { return mPoints.data() + mCount; }
+    const Vector2* begin() const { return mPoints.data(); }
+    const Vector2* end() const { return mPoints.data() + mCount; }
+    const Vector2& operator[](std::size_t i) const { return mPoints[i]; }
+
+   private:
+    std::array<Vector2, Capacity> mPoints{};
+    std::size_t mCount = 0;
+  };
   struct LocalShape {
     bool circle = false;
-    Vector2 center;          // circles
-    float radius = 0;        // circles
-    std::vector<Vector2> points;  // convex polygons, 3 or more points
+    Vector2 center;   // circles
+    float radius = 0;  // circles
+    Corners points;   // convex polygons, 3 or 4 points
   };
   // The local shapes the collider is made of (polygons triangulated); empty when it has none.
   virtual void LocalShapes(std::vector<LocalShape>& out) const = 0;

@@ -11,6 +11,7 @@
 
 #include "GameFixture.h"
 #include "game/Bot.h"
+#include "game/Hud.h"
 #include "host/Files.h"
 #include "host/physics/Physics.h"
 #include "host/presentation/Graphic.h"
@@ -455,6 +456,53 @@ TEST_F(DamagedPreferences, TheGameStartsKeepsTheFileAsideAndTheNextSaveIsGood) {
   VP::Reload();
   EXPECT_EQ(VantorEngine::Serialization::R2::integers::BestScore.Value(), 0);
   EXPECT_TRUE(VP::HasKey(VantorEngine::Serialization::PrefType::Integer, "BestScore"));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(Games, LosingTheFocusPausesAndTheBackKeyResumesOrQuits) {
+  World().SendApplicationPause(true);
+  EXPECT_FALSE(Game().isPaused) << "nothing to pause before a game";
+  Ctl().OnStart();
+  Step(1);
+  World().SendApplicationPause(true);
+  EXPECT_TRUE(Game().isPaused);
+  World().SendApplicationPause(false);
+  World().SendApplicationPause(true);
+  EXPECT_TRUE(Game().isPaused) << "coming back leaves it paused; a second loss does not resume it";
+  World().GetInput().BackKey();
+  Step(1);
+  EXPECT_FALSE(Game().isPaused);
+  EXPECT_TRUE(Game().isPlaying);
+  EXPECT_FALSE(Host::Application::IsQuitRequested());
+  Controller::EndGame();
+  World().GetInput().BackKey();
+  Step(1);
+  EXPECT_TRUE(Host::Application::IsQuitRequested()) << "the back key on the end panel leaves the game";
+}
+
+TEST_F(Games, TheAdvertCardCoversTheScreenWhileAnInterstitialShows) {
+  Host::SceneObject* card = Ctl().GetSceneObject().GetComponent<Skarvik::Hud>()->advertCard.Get();
+  ASSERT_NE(card, nullptr);
+  EXPECT_FALSE(card->ActiveSelf());
+  // The first interstitial loads, and the game may show one 15 real seconds after start-up.
+  mAds->Advance(2.0);
+  Run(16);
+  Ctl().OnStart();
+  Controller::EndGame();
+  mAds->WaitIdle();
+  ASSERT_TRUE(mAds->IsShowing());
+  Step(1);
+  EXPECT_TRUE(card->ActiveSelf());
+  World().GetInput().BackKey();  // closes the advert, not the game
+  Step(1);
+  mAds->WaitIdle();
+  Step(1);
+  EXPECT_FALSE(mAds->IsShowing());
+  EXPECT_FALSE(card->ActiveSelf());
+  EXPECT_FALSE(Host::Application::IsQuitRequested());
 }
 
 }  // namespace
