@@ -20,18 +20,8 @@ Host::Vector2 ScreenOf(const Host::Camera& camera, Host::Vector3 world) {
 }
 }  // namespace
 
-float Bot::Next() {
-  std::uint32_t x = mState;
-  x ^= x << 13;
-  x ^= x >> 17;
-  x ^= x << 5;
-  mState = x;
-  return static_cast<float>(x >> 8) / static_cast<float>(1u << 24);
-}
-
 void Bot::OnEnabled() {
-  mState = seed * 2654435761u + 0x6D2B79F5u;
-  if (mState == 0) mState = 1;
+  mRandom.Seed(seed * 2654435761u + 0x6D2B79F5u);
   Controller::RegisterEvent(GameEvent::End, *this, &Bot::OnGameEnd);
 }
 
@@ -144,7 +134,7 @@ void Bot::OnFrame() {
   if (mPressed) {
     if (!target || target->isTouched || !target->GetSceneObject().ActiveInHierarchy() || mTravel > 170) {
       Release();
-      mCooldown = 1 + static_cast<int>(Next() * 3);
+      mCooldown = 1 + static_cast<int>(mRandom.Next() * 3);
       return;
     }
     Host::Vector2 aim = ScreenOf(*camera, target->GetTransform().Position());
@@ -160,17 +150,17 @@ void Bot::OnFrame() {
   }
 
   // Deciding: a less skilled bot hesitates more often.
-  if (Next() > 0.25f + 0.75f * skill) return;
+  if (mRandom.Next() > 0.25f + 0.75f * skill) return;
   target = ChooseTarget();
   if (!target) return;
   Host::Vector2 aim = ScreenOf(*camera, target->GetTransform().Position());
   mDirection = aim.x < static_cast<float>(Host::Screen::Width()) * 0.5f ? -1.0f : 1.0f;
-  if (Next() < 0.5f) mDirection = -mDirection;
-  mMiss = (1.0f - skill) * (Next() * 2 - 1) * 120.0f;  // aim error, pixels
+  if (mRandom.Next() < 0.5f) mDirection = -mDirection;
+  mMiss = (1.0f - skill) * (mRandom.Next() * 2 - 1) * 120.0f;  // aim error, pixels
   Host::Vector2 start(aim.x - mDirection * 80, aim.y + mMiss);
   // Now and then a less skilled player forgets to look for bombs during a swipe.
   float lapse = (1.0f - skill) * (1.0f - skill) * 0.3f;
-  mCareless = Next() < lapse;
+  mCareless = mRandom.Next() < lapse;
   if (!mCareless && (NearBomb(start, 110) || InLaunchBand(start) || InLaunchBand(aim))) return;
   mTarget = Host::Ref<GameItem>(*target);
   mTravel = 0;

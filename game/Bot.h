@@ -7,6 +7,7 @@
 
 #include <cstdint>
 
+#include "game/SmallRandom.h"
 #include "host/Math.h"
 #include "host/Object.h"
 #include "host/SceneObject.h"
@@ -38,7 +39,6 @@ class Bot : public Host::Behaviour {
   void OnFrame() override;
 
  private:
-  float Next();  // 0..1
   GameItem* ChooseTarget() const;
   bool NearBomb(Host::Vector2 screen, float radius) const;
   bool InLaunchBand(Host::Vector2 screen) const;
@@ -46,7 +46,7 @@ class Bot : public Host::Behaviour {
   void MoveTo(Host::Vector2 at);
   void Release();
 
-  std::uint32_t mState = 0;
+  SmallRandom mRandom;
   Host::Ref<GameItem> mTarget;
   bool mPressed = false;
   float mDirection = 1;

@@ -11,18 +11,11 @@ namespace Skarvik {
 
 // --- ChipBurst ---
 
-float ChipBurst::Next() {
-  // xorshift32: small, fast, and apart from the game's generator.
-  std::uint32_t x = mState;
-  x ^= x << 13;
-  x ^= x >> 17;
-  x ^= x << 5;
-  mState = x;
-  return static_cast<float>(x >> 8) / static_cast<float>(1u << 24);
-}
-
 void ChipBurst::OnEnabled() {
-  if (mState == 0) mState = 0x9E3779B9u ^ (GetSceneObject().Id().index * 2654435761u);
+  if (!mSeeded) {
+    mRandom.Seed(0x9E3779B9u ^ (GetSceneObject().Id().index * 2654435761u));
+    mSeeded = true;
+  }
   if (mChips.empty()) {
     Host::Transform& t = GetTransform();
     for (int i = 0; i < t.ChildCount(); ++i) {
@@ -37,14 +30,14 @@ void ChipBurst::OnEnabled() {
   }
   mAge = 0;
   for (Chip& c : mChips) {
-    float angle = Next() * 6.2831853f;
-    float s = minSpeed + (maxSpeed - minSpeed) * Next();
+    float angle = mRandom.Next() * 6.2831853f;
+    float s = minSpeed + (maxSpeed - minSpeed) * mRandom.Next();
     c.velocity = Host::Vector3(std::cos(angle) * s, std::sin(angle) * s + 0.4f, 0);
-    c.angularSpeed = (Next() * 2 - 1) * spin;
+    c.angularSpeed = (mRandom.Next() * 2 - 1) * spin;
     if (Host::Transform* t = c.transform.Get()) {
       t->SetLocalPosition(Host::Vector3(0, 0, 0));
       t->SetLocalScale(c.baseScale);
-      t->SetLocalRotation(Host::Quaternion::Euler(Host::Vector3(0, 0, Next() * 360)));
+      t->SetLocalRotation(Host::Quaternion::Euler(Host::Vector3(0, 0, mRandom.Next() * 360)));
     }
     if (Host::SpriteRenderer* r = c.renderer.Get()) r->SetColor(c.color);
   }

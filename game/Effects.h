@@ -8,6 +8,7 @@
 #include <memory>
 #include <vector>
 
+#include "game/SmallRandom.h"
 #include "host/Math.h"
 #include "host/Object.h"
 #include "host/SceneObject.h"
@@ -39,10 +40,10 @@ class ChipBurst : public Host::Behaviour {
     float angularSpeed = 0;
     Host::Color color;
   };
-  float Next();  // 0..1
   std::vector<Chip> mChips;
   float mAge = 0;
-  std::uint32_t mState = 0;
+  SmallRandom mRandom;
+  bool mSeeded = false;
 };
 
 // The two cut halves of a log (its first two children): each time they are shown they start where

@@ -212,6 +212,19 @@ Button& WoodButton(World& world, const char* name, SceneObject& parent, const st
   return button;
 }
 
+// A tween component that pops its object: from `scale` times its size back to its size, once.
+VantorEngine::Interpolations::TransformInterpolation& Pop(SceneObject& o, float scale, float seconds,
+                                                          VantorEngine::Interpolations::EaseType ease) {
+  auto& pop = o.AddComponent<VantorEngine::Interpolations::TransformInterpolation>();
+  pop.method = "DOScale";
+  pop.from = Vector3(scale, scale, 1);
+  pop.to = Vector3(1, 1, 1);
+  pop.options.duration = seconds;
+  pop.options.repeat = 1;
+  pop.options.ease = ease;
+  return pop;
+}
+
 // A full-screen panel shown and hidden by an animator with the in and out sequence files.
 VantorEngine::TeskAnimator& Panel(World& world, const char* name, SceneObject& canvas, const char* inFile,
                                   const char* outFile, SceneObject*& board) {
@@ -307,13 +320,7 @@ void BuildGameScene(World& world) {
   SceneObject& scoreIcon = Ui(world, "ScoreIcon", canvasObject);
   Place(scoreIcon, {0, 1}, {24, -22}, {110, 38}, {0, 1});
   scoreIcon.AddComponent<Image>().SetSprite(R::sprite::WoodA());
-  auto& woodAnim = scoreIcon.AddComponent<TransformInterpolation>();
-  woodAnim.method = "DOScale";
-  woodAnim.from = Vector3(1.3f, 1.3f, 1);
-  woodAnim.to = Vector3(1, 1, 1);
-  woodAnim.options.duration = 0.18f;
-  woodAnim.options.repeat = 1;
-  woodAnim.options.ease = VantorEngine::Interpolations::EaseType::BackOut;
+  auto& woodAnim = Pop(scoreIcon, 1.3f, 0.18f, VantorEngine::Interpolations::EaseType::BackOut);
 
   SceneObject& scoreObject = Ui(world, "Score", canvasObject);
   Place(scoreObject, {0, 1}, {150, -4}, {300, 80}, {0, 1});
@@ -327,13 +334,7 @@ void BuildGameScene(World& world) {
   bestLabel.SetAlignment(TextAnchor::MiddleCenter);
   bestLabel.SetColor(Color(1, 0.86f, 0.35f));
   bestLabel.SetRaycastTarget(false);
-  auto& bestAnim = bestObject.AddComponent<TransformInterpolation>();
-  bestAnim.method = "DOScale";
-  bestAnim.from = Vector3(1.5f, 1.5f, 1);
-  bestAnim.to = Vector3(1, 1, 1);
-  bestAnim.options.duration = 0.5f;
-  bestAnim.options.repeat = 1;
-  bestAnim.options.ease = VantorEngine::Interpolations::EaseType::ElasticOut;
+  Pop(bestObject, 1.5f, 0.5f, VantorEngine::Interpolations::EaseType::ElasticOut);
 
   SceneObject& lives = Ui(world, "Lives", canvasObject);
   Place(lives, {1, 1}, {-120, -16}, {216, 64}, {1, 1});
