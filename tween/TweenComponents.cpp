@@ -191,24 +191,36 @@ std::type_index TransformInterpolation::ComponentType() const {
   return typeid(Host::Transform);
 }
 
+namespace {
+// Writes `value` into `slot`, in place when the slot holds that type already: a component invoked
+// over and over (on every cut) then needs no new heap block for its start and end values.
+template <class T>
+const std::any& Put(std::any& slot, const T& value) {
+  if (T* held = std::any_cast<T>(&slot)) *held = value;
+  else slot = value;
+  return slot;
+}
+}  // namespace
+
 void TransformInterpolation::Invoke() {
   Target target = RequireTarget();
   MethodType type = methodType();
-  std::any first = from;
-  std::any second = to;
   if (type == MethodType::DORotate) {
-    first = Quaternion::Euler(from);
-    second = Quaternion::Euler(to);
+    Put(mFirst, Quaternion::Euler(from));
+    Put(mSecond, Quaternion::Euler(to));
   } else if (type == MethodType::DOShake) {
-    first = shakeStrength;
-    second = shakeAmout;
+    Put(mFirst, shakeStrength);
+    Put(mSecond, shakeAmout);
   } else if (EndsWith2D(method)) {
-    first = Vector2(from.x, from.y);
-    second = Vector2(to.x, to.y);
+    Put(mFirst, Vector2(from.x, from.y));
+    Put(mSecond, Vector2(to.x, to.y));
+  } else {
+    Put(mFirst, from);
+    Put(mSecond, to);
   }
-  fromType = first.type();
-  toType = second.type();
-  CallNamed(target, first, second).SetOptions(options).SetRotationMode(mode).Start();
+  fromType = mFirst.type();
+  toType = mSecond.type();
+  CallNamed(target, mFirst, mSecond).SetOptions(options).SetRotationMode(mode).Start();
 }
 
 // ---- RigidbodyInterpolation ----

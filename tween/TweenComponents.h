@@ -240,6 +240,9 @@ class TransformInterpolation : public InterpolationComponent {
 
  protected:
   bool UsesRectTransform() const;
+
+ private:
+  std::any mFirst, mSecond;  // the values of the last named call, kept for the next
 };
 
 // A rigid body through RigidBodyExtensions: the 2D body for methods ending in "2D", else the 3D one.
