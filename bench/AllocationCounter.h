@@ -10,6 +10,9 @@
 namespace BenchSupport {
 inline std::atomic<long long> gAllocations{0};
 inline long long Allocations() { return gAllocations.load(std::memory_order_relaxed); }
+// Called on every counted allocation when set (a benchmark that wants to know where they come from).
+// It must not allocate.
+inline void (*gOnAllocate)() = nullptr;
 }  // namespace BenchSupport
 
 // GCC cannot see that these new and delete are a matching pair built on malloc and free.
@@ -19,6 +22,7 @@ inline long long Allocations() { return gAllocations.load(std::memory_order_rela
 
 void* operator new(std::size_t size) {
   BenchSupport::gAllocations.fetch_add(1, std::memory_order_relaxed);
+  if (BenchSupport::gOnAllocate) BenchSupport::gOnAllocate();
   if (void* p = std::malloc(size ? size : 1)) return p;
   throw std::bad_alloc();
 }

@@ -4,7 +4,6 @@
 
 #include "audio/SoundManager.h"
 #include "host/Input.h"
-#include "host/presentation/Camera.h"
 #include "host/Time.h"
 
 namespace Skarvik {
@@ -113,10 +112,12 @@ void BladeTrail::OnFrame() {
   if (at == mLast) return;
   mLast = at;
   double now = Host::Time::RealtimeSinceStartupAsDouble();
-  // On a source of its own, so the effect source stays free for the cuts (the big log listens to it).
+  // On the blade's own source, so the effect source stays free for the cuts (the big log listens to
+  // it), with the player's effect switch and volume.
   if (now - mLastMove > restSeconds && swish)
-    if (Host::Camera* camera = Host::Camera::Main())
-      VantorEngine::SoundManager::PlayEffect(swish, camera->GetTransform().Position());
+    if (auto* source = GetComponent<Host::AudioSource>();
+        source && VantorEngine::SoundManager::Instance()->HasEffect())
+      source->PlayOneShot(swish, VantorEngine::SoundManager::EffectVolume());
   mLastMove = now;
 }
 

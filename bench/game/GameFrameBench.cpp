@@ -6,6 +6,11 @@
 
 #include <benchmark/benchmark.h>
 
+#include <execinfo.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
@@ -91,9 +96,47 @@ class BusyGame {
   std::unique_ptr<Host::World> mWorld;
 };
 
+// VANTOR_BENCH_ALLOCATIONS=1 prints where the allocations of the timed frames come from.
+struct AllocationSites {
+  static constexpr int kDepth = 10, kSites = 64;
+  struct Site {
+    void* frames[kDepth];
+    int depth;
+    long long count;
+  };
+  static inline Site sites[kSites];
+  static inline int used = 0;
+  static void Record() {
+    void* frames[kDepth];
+    int depth = backtrace(frames, kDepth);
+    for (int i = 0; i < used; ++i)
+      if (sites[i].depth == depth && std::equal(frames, frames + depth, sites[i].frames)) {
+        ++sites[i].count;
+        return;
+      }
+    if (used == kSites) return;
+    Site& s = sites[used++];
+    std::copy(frames, frames + depth, s.frames);
+    s.depth = depth;
+    s.count = 1;
+  }
+  static void Print() {
+    for (int i = 0; i < used; ++i) {
+      std::fprintf(stderr, "--- %lld allocations from\n", sites[i].count);
+      backtrace_symbols_fd(sites[i].frames, sites[i].depth, 2);
+    }
+  }
+};
+
 void BM_GameFrameAtScore300(benchmark::State& state) {
   BusyGame game;
   long long frames = 0, flying = 0;
+  bool trace = std::getenv("VANTOR_BENCH_ALLOCATIONS") != nullptr;
+  if (trace) {
+    void* warm[4];
+    backtrace(warm, 4);  // its first call loads what it needs
+    BenchSupport::gOnAllocate = &AllocationSites::Record;
+  }
   long long allocations = BenchSupport::Allocations();
   for (auto _ : state) {
     game.Frame();
@@ -101,6 +144,10 @@ void BM_GameFrameAtScore300(benchmark::State& state) {
     flying += game.Flying();
   }
   allocations = BenchSupport::Allocations() - allocations;
+  if (trace) {
+    BenchSupport::gOnAllocate = nullptr;
+    AllocationSites::Print();
+  }
   state.counters["items_in_flight"] = static_cast<double>(flying) / static_cast<double>(frames);
   state.counters["allocs_per_frame"] = static_cast<double>(allocations) / static_cast<double>(frames);
 }

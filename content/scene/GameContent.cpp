@@ -308,6 +308,8 @@ void BuildGameScene(World& world) {
   trail.SetEndColor(Color(0.6f, 0.85f, 1, 0));
   trail.SetMinVertexDistance(0.02f);
   trail.SetSortingOrder(40);
+  auto& swish = blade.AddComponent<AudioSource>();
+  swish.SetPlayOnAwake(false);
   blade.AddComponent<Skarvik::BladeTrail>().swish = R::audioclip::BladeEffect();
 
   // The HUD.

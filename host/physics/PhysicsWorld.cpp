@@ -332,7 +332,12 @@ void PhysicsWorld::Add(Collider2D& c) {
   if (c.mSlot >= 0) return;
   int i = Impl::Take(mImpl->colliders, mImpl->freeColliders);
   Impl::ColliderSlot& s = mImpl->colliders[static_cast<std::size_t>(i)];
+  // A slot is reused as it was left (pooled items come and go all the time): only its fixture list
+  // keeps its memory.
+  std::vector<b2Fixture*> fixtures = std::move(s.fixtures);
   s = Impl::ColliderSlot{};
+  s.fixtures = std::move(fixtures);
+  s.fixtures.clear();
   s.inUse = true;
   s.collider = Ref<Collider2D>(c);
   s.order = mImpl->nextOrder++;
@@ -345,7 +350,9 @@ void PhysicsWorld::Remove(Collider2D& c) {
   Impl::ColliderSlot& s = mImpl->colliders[static_cast<std::size_t>(c.mSlot)];
   mImpl->DetachFixtures(s);
   mImpl->DropOwnBody(s);
+  std::vector<b2Fixture*> fixtures = std::move(s.fixtures);
   s = Impl::ColliderSlot{};
+  s.fixtures = std::move(fixtures);
   mImpl->freeColliders.push_back(c.mSlot);
   c.mSlot = -1;
   --mImpl->colliderCount;
