@@ -84,7 +84,8 @@ class AdvertClock : public Host::Behaviour {
 void PrintScore() {
   if (Skarvik::Controller* c = Skarvik::Controller::Instance())
     if (Skarvik::Model* m = c->model.Get()) {
-      std::printf("game over: score %d, best %d\n", m->score, m->bestScore());
+      std::printf("game over at frame %d: score %d, best %d\n", static_cast<int>(Host::Time::FrameCount()), m->score,
+                  m->bestScore());
       std::fflush(stdout);
     }
 }

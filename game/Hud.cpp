@@ -34,7 +34,18 @@ void Hud::OnGameStart() {
   Show(pauseButton, true);
 }
 
-void Hud::OnGameEnd() { Show(pauseButton, false); }
+void Hud::OnFirstFrame() {
+  Model* m = CurrentModel();
+  if (Host::Label* label = titleBest.Get(); label && m && m->bestScore() > 0)
+    label->SetText("Best " + std::to_string(m->bestScore()));
+}
+
+void Hud::OnGameEnd() {
+  Show(pauseButton, false);
+  // The controller stored the score already: equal means this game set it.
+  Model* m = CurrentModel();
+  Show(newBest, m && m->score > 0 && m->score >= m->bestScore());
+}
 
 void Hud::CloseAdvert() {
   if (VantorEngine::AdsManager::Instance()) Host::AdNetwork::Current().Close();

@@ -14,6 +14,8 @@ class Hud : public Host::Behaviour {
  public:
   Host::Ref<Host::SceneObject> titlePanel;
   Host::Ref<Host::SceneObject> pauseButton;
+  Host::Ref<Host::SceneObject> newBest;   // on the end panel: shown when the game set the best
+  Host::Ref<Host::Label> titleBest;       // on the title panel: the best so far
   Host::Ref<Host::SceneObject> advertCard;
   Host::Ref<Host::Label> advertCountdown;
 
@@ -26,6 +28,7 @@ class Hud : public Host::Behaviour {
  protected:
   void OnEnabled() override;
   void OnDisabled() override;
+  void OnFirstFrame() override;
   void OnFrame() override;
   void OnApplicationPause(bool paused) override;
 };

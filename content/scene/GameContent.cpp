@@ -366,6 +366,9 @@ void BuildGameScene(World& world) {
   Place(hint, {0.5f, 0.5f}, {0, 50}, {1000, 60});
   Text(world, "Text", hint, "Swipe to cut the logs. Never cut a bomb!", 34, TextAnchor::MiddleCenter);
   auto& start = WoodButton(world, "StartButton", title, "Play", {0, -90});
+  SceneObject& titleBestObject = Ui(world, "TitleBest", title);
+  Place(titleBestObject, {0.5f, 0.5f}, {0, -190}, {600, 56});
+  auto& titleBest = Text(world, "Text", titleBestObject, "", 38, TextAnchor::MiddleCenter, Color(1, 0.86f, 0.35f));
 
   // The end panel: score, best, play again.
   SceneObject* endBoard = nullptr;
@@ -380,6 +383,12 @@ void BuildGameScene(World& world) {
   Place(endBest, {0.5f, 1}, {0, -215}, {600, 56});
   auto& endBestLabel = Text(world, "Text", endBest, "Best 0", 40, TextAnchor::MiddleCenter, Color(1, 0.86f, 0.35f));
   auto& again = WoodButton(world, "PlayAgainButton", *endBoard, "Play again", {0, -130});
+  SceneObject& newBest = Ui(world, "NewBest", *endBoard);
+  Place(newBest, {1, 1}, {30, 20}, {240, 60}, {1, 1});
+  Rt(newBest).SetLocalEulerAngles(Vector3(0, 0, -12));
+  newBest.AddComponent<Image>().SetColor(Color(0.85f, 0.2f, 0.15f, 1));
+  Text(world, "Text", newBest, "New best!", 36, TextAnchor::MiddleCenter);
+  newBest.SetActive(false);
 
   // The pause panel.
   SceneObject* pauseBoard = nullptr;
@@ -429,6 +438,8 @@ void BuildGameScene(World& world) {
   hud.titlePanel = Ref<SceneObject>(title);
   hud.pauseButton = Ref<SceneObject>(pauseButton);
   hud.advertCard = Ref<SceneObject>(card);
+  hud.newBest = Ref<SceneObject>(newBest);
+  hud.titleBest = Ref<Label>(titleBest);
   hud.advertCountdown = Ref<Label>(countdown);
   close.OnClick().Add(Ref<Button>(close), &Skarvik::Hud::CloseAdvert);
 

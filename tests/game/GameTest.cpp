@@ -254,6 +254,8 @@ TEST_F(Games, TheEndPanelShowsTheScoreAndTheBestScoreIsStored) {
   EXPECT_EQ(Vw().endScoreLabel.Get()->Text(), "Score " + std::to_string(score));
   EXPECT_EQ(Vw().endBestScoreLabel.Get()->Text(), "Best " + std::to_string(score));
   EXPECT_TRUE(Flying().empty());
+  auto& hud = *Ctl().GetSceneObject().GetComponent<Skarvik::Hud>();
+  EXPECT_TRUE(hud.newBest.Get()->ActiveSelf()) << "this game set the best";
   // The file on disk holds it.
   ASSERT_TRUE(Host::Files::Exists(VP::FilePath()));
   VP::Reload();
@@ -266,6 +268,7 @@ TEST_F(Games, TheEndPanelShowsTheScoreAndTheBestScoreIsStored) {
   EXPECT_EQ(Vw().bestScoreLabel.Get()->Text(), "Best " + std::to_string(score));
   EXPECT_EQ(LifeIcons(), "OOO");
   PlayUntil([] { return false; }, 60, false);
+  EXPECT_FALSE(hud.newBest.Get()->ActiveSelf());
   VP::Reload();
   EXPECT_EQ(VantorEngine::Serialization::R2::integers::BestScore.Value(), score);
 }
