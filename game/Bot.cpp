@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "ads/AdsManager.h"
 #include "game/Controller.h"
 #include "game/GameItem.h"
 #include "game/Model.h"
@@ -9,11 +10,17 @@
 #include "host/Application.h"
 #include "host/Time.h"
 #include "host/World.h"
+#include "host/ads/AdNetwork.h"
+#include "host/presentation/RectTransform.h"
 #include "host/presentation/Camera.h"
 
 namespace Skarvik {
 
 namespace {
+bool AdvertShowing() {
+  return VantorEngine::AdsManager::Instance() && Host::AdNetwork::Current().IsShowing();
+}
+
 Host::Vector2 ScreenOf(const Host::Camera& camera, Host::Vector3 world) {
   Host::Vector3 s = camera.WorldToScreenPoint(world);
   return Host::Vector2(s.x, s.y);
@@ -103,12 +110,37 @@ GameItem* Bot::ChooseTarget() const {
   return best;
 }
 
+bool Bot::ClickStart() {
+  Host::World& world = GetSceneObject().GetWorld();
+  if (!startButton) startButton = Host::Ref<Host::SceneObject>(world.Find("StartButton"));
+  if (!againButton || !againButton.Get()->ActiveInHierarchy())
+    againButton = Host::Ref<Host::SceneObject>(world.Find("PlayAgainButton"));
+  for (const Host::Ref<Host::SceneObject>& ref : {againButton, startButton}) {
+    Host::SceneObject* button = ref.Get();
+    if (!button || !button->ActiveInHierarchy()) continue;
+    auto* rt = dynamic_cast<Host::RectTransform*>(&button->GetTransform());
+    if (!rt) continue;
+    Host::Vector3 corners[4];
+    rt->GetWorldCorners(corners);
+    Host::Vector2 centre((corners[0].x + corners[2].x) * 0.5f, (corners[0].y + corners[2].y) * 0.5f);
+    Press(centre);
+    mClicking = true;
+    return true;
+  }
+  return false;
+}
+
 void Bot::OnFrame() {
   Controller* c = Controller::Instance();
   Model* m = c ? c->model.Get() : nullptr;
   Host::Camera* camera = Host::Camera::Main();
   if (!c || !m || !camera) return;
 
+  if (mClicking) {  // the release that completes the click
+    Release();
+    mClicking = false;
+    return;
+  }
   if (!m->isPlaying) {
     if (mPressed) Release();
     if (m->isPaused) return;
@@ -118,10 +150,11 @@ void Bot::OnFrame() {
     }
     double now = Host::Time::RealtimeSinceStartup();
     if (mIdleSince < 0) mIdleSince = now;
-    if (now - mIdleSince >= restartDelay) {
+    // While an advert covers the screen the controls under it cannot be pressed: wait.
+    if (now - mIdleSince >= restartDelay && !AdvertShowing()) {
       mIdleSince = -1;
       ++mGamesStarted;
-      c->OnStart();
+      if (!ClickStart()) c->OnStart();
     }
     return;
   }

@@ -28,6 +28,12 @@ class Bot : public Host::Behaviour {
   int maxGames = 0;
   std::uint32_t seed = 1;
 
+  // The start controls it presses (found by name when not set: "StartButton", "PlayAgainButton").
+  // Pressed through the pointer like a player's click, so a recording of a bot's run replays
+  // whole; without one it starts the game directly.
+  Host::Ref<Host::SceneObject> startButton;
+  Host::Ref<Host::SceneObject> againButton;
+
   int GamesStarted() const { return mGamesStarted; }
   int GamesFinished() const { return mGamesFinished; }
   // Called when a game ended (the bot listens to the controller's end event).
@@ -45,6 +51,7 @@ class Bot : public Host::Behaviour {
   void Press(Host::Vector2 at);
   void MoveTo(Host::Vector2 at);
   void Release();
+  bool ClickStart();
 
   SmallRandom mRandom;
   Host::Ref<GameItem> mTarget;
@@ -55,6 +62,7 @@ class Bot : public Host::Behaviour {
   float mMiss = 0;  // aim error of this swipe, pixels
   bool mCareless = false;  // this swipe does not look out for bombs
   int mCooldown = 0;
+  bool mClicking = false;
   double mIdleSince = -1;
   int mGamesStarted = 0;
   int mGamesFinished = 0;

@@ -13,6 +13,7 @@
 #include "game/Bot.h"
 #include "game/Hud.h"
 #include "host/Files.h"
+#include "host/InputScript.h"
 #include "host/physics/Physics.h"
 #include "host/presentation/Graphic.h"
 #include "host/presentation/WorldText.h"
@@ -101,8 +102,16 @@ class Games : public GameScene {
     return s;
   }
 
+
+ public:
+  void NoteEnd() {
+    if (mEnds) mEnds->push_back(Game().score);
+  }
+
+ protected:
   std::vector<Launched> launches;
   std::set<GameItem*> mLastFlying;
+  std::vector<int>* mEnds = nullptr;
 };
 
 TEST_F(Games, WavesHoldOneItemUntilAScoreOf20) {
@@ -506,6 +515,54 @@ TEST_F(Games, TheAdvertCardCoversTheScreenWhileAnInterstitialShows) {
   EXPECT_FALSE(mAds->IsShowing());
   EXPECT_FALSE(card->ActiveSelf());
   EXPECT_FALSE(Host::Application::IsQuitRequested());
+}
+
+}  // namespace
+
+namespace {
+
+// A bot's games recorded as an input script replay to the same games in a new scene: every
+// decision of the game comes from its seed and its input (the bot even presses Play by pointer).
+TEST_F(Games, ARecordedRunReplaysToTheSameGames) {
+  auto play = [&](Host::InputScriptPlayer* player, Host::InputScript* recorded) {
+    // A new run: a fresh world, the same seed.
+    mWorld.reset();
+    VP::Reload();
+    Host::Random::InitState(77);
+    mWorld = std::make_unique<Host::World>();
+    SkarvikContent::RegisterScenes(World());
+    World().LoadScene(SkarvikContent::GameScene);
+    std::unique_ptr<Host::InputRecorder> recorder;
+    Skarvik::Bot* bot = nullptr;
+    if (player) {
+      player->Begin(World().GetInput());
+    } else {
+      recorder = std::make_unique<Host::InputRecorder>(World());
+      bot = &World().CreateSceneObject("Bot").AddComponent<Skarvik::Bot>();
+      bot->skill = 0.5f;
+      bot->restartDelay = 0.5f;
+    }
+    std::vector<int> scores;
+    Controller::RegisterEvent(GameEvent::End, static_cast<Games&>(*this), &Games::NoteEnd);
+    mEnds = &scores;
+    for (int f = 0; f < 60 * 240 && scores.size() < 3; ++f) {
+      if (player) player->FeedNextFrame(World());
+      Step(1);
+    }
+    mEnds = nullptr;
+    if (recorder) {
+      recorder->Stop();
+      *recorded = recorder->Script();
+      World().Destroy(bot->GetSceneObject());
+    }
+    return scores;
+  };
+  Host::InputScript script;
+  std::vector<int> first = play(nullptr, &script);
+  ASSERT_EQ(first.size(), 3u) << "the bot pressed Play three times";
+  Host::InputScriptPlayer player(script);
+  std::vector<int> again = play(&player, nullptr);
+  EXPECT_EQ(again, first);
 }
 
 }  // namespace
