@@ -37,7 +37,7 @@ class BlockPool {
       return p;
     }
     if (mLeft == 0) {
-      mSlabs.push_back(std::make_unique<std::byte[]>(kSlabBytes));
+      mSlabs.push_back(Slab(static_cast<std::byte*>(::operator new(kSlabBytes, kSlabAlignment))));
       mNext = mSlabs.back().get();
       mLeft = kSlabBytes / mBlockSize;
     }
@@ -56,8 +56,14 @@ class BlockPool {
 
  private:
   static constexpr std::size_t kSlabBytes = 64 * 1024;
+  // Slabs start on a cache line, so blocks whose size is a multiple of one do too.
+  static constexpr std::align_val_t kSlabAlignment{64};
+  struct SlabDelete {
+    void operator()(std::byte* p) const noexcept { ::operator delete(p, kSlabAlignment); }
+  };
+  using Slab = std::unique_ptr<std::byte, SlabDelete>;
   std::size_t mBlockSize;
-  std::vector<std::unique_ptr<std::byte[]>> mSlabs;
+  std::vector<Slab> mSlabs;
   std::vector<void*> mFree;
   std::byte* mNext = nullptr;
   std::size_t mLeft = 0;
@@ -75,7 +81,9 @@ BlockPool& PoolOf() {
 template <class T>
 struct PoolAllocator {
   using value_type = T;
-  static constexpr std::size_t kBlock = (sizeof(T) + 15) / 16 * 16;
+  // Objects larger than a cache line take whole lines, so the fields a tween reads every frame
+  // always fall on the same lines of its block.
+  static constexpr std::size_t kBlock = sizeof(T) > 64 ? (sizeof(T) + 63) / 64 * 64 : (sizeof(T) + 15) / 16 * 16;
 
   PoolAllocator() = default;
   template <class U>

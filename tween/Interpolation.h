@@ -41,6 +41,7 @@
 #include "tween/CallbackList.h"
 #include "tween/DoubleColor.h"
 #include "tween/Easing.h"
+#include "tween/TweenLane.h"
 
 namespace VantorEngine::Interpolations {
 
@@ -168,7 +169,9 @@ std::shared_ptr<Interpolations::Interpolation<T>> To(T startValue,
 // Runs the tween's driving routine on the engine object.
 template <class T>
 void StartInterpolation(std::shared_ptr<Interpolations::Interpolation<T>> tween);
-// The driving routine of a tween, not started.
+// The driving routine of a tween, not started. It steps the tween itself every frame, so it can run
+// on any behaviour; the routine Start runs on the engine object hands the frames of its plays to
+// the tween lane instead (tween/TweenLane.h), with the same steps in the same order.
 template <class T>
 Host::Routine MakeInterpolationRoutine(std::shared_ptr<Interpolations::Interpolation<T>> tween);
 
@@ -472,15 +475,15 @@ class Interpolation final : public Interpolable, public std::enable_shared_from_
     return std::any_cast<const T&>(value);
   }
 
-  // Read at the ends of plays.
-  RotationMode mRotationMode = RotationMode::Fast;
+  // Read at the ends of plays; with the object's header they fill the first cache line of its
+  // pool block, so that a frame's step touches only the two lines after it (for the small kinds).
+  std::unique_ptr<Extras> mExtras;  // made on first use: the custom curve and the other four callbacks
   float mStartDelay = 0;
   int mRepeatCount = 1;
   float mRepeatInterval = 0;
   float mLastTimeScale = 1;
-  LoopType mLoopType = LoopType::Restart;
-  std::unique_ptr<Extras> mExtras;  // made on first use: the custom curve and the other four callbacks
 
+  // Read every frame.
   Setter<T> mSetter;
   Callbacks mUpdateCallback;
   T mStartValue{};
@@ -489,6 +492,7 @@ class Interpolation final : public Interpolable, public std::enable_shared_from_
   float mTimeScale = 1;
   float currentTime = 0;
   EaseType mEaseType = EaseType::Linear;
+  RotationMode mRotationMode = RotationMode::Fast;
   bool isTerminated = false;
   bool playing = false;
   bool paused = false;
@@ -496,61 +500,129 @@ class Interpolation final : public Interpolable, public std::enable_shared_from_
   bool mDisableOnPause = true;
   bool mDisableOnHide = true;
   Host::Ref<Host::SceneObject> mSceneObject;
+
+  LoopType mLoopType = LoopType::Restart;
 };
 
 namespace detail {
 
 struct TweenDriver {
-  // The driving routine: start delay (real seconds), start callback, then plays of `Duration`
-  // seconds stepped once a frame, each followed by the complete callback and the repeat interval
-  // (real seconds), until the repeat count is used up or the tween is terminated.
+  // The driver's steps, from where the slot's phase says up to the next wait: the start delay
+  // (real seconds), the start callback, then plays of `Duration` seconds stepped once a frame, each
+  // followed by the complete callback and the repeat interval (real seconds), until the repeat count
+  // is used up or the tween is terminated. The tween stays alive through the callbacks it runs.
+  template <class T>
+  static TweenWait Advance(TweenSlot& s, TweenSlotEnds& e, const TweenClock& clock) {
+    // A frame in the middle of a play, kept apart from the rest so that it stays small.
+    if (s.phase == TweenPhase::Playing) [[likely]] {
+      Interpolation<T>& t = *static_cast<Interpolation<T>*>(s.tween);
+      if (s.timer < t.mDuration && !t.isTerminated) [[likely]] {
+        StepPlay(s, t, clock);
+        return {TweenWaitKind::Frame};
+      }
+    }
+    return AdvanceFully<T>(s, e, clock);
+  }
+
+  template <class T>
+  static void StepPlay(TweenSlot& s, Interpolation<T>& t, const TweenClock& clock) {
+    if (!t.CanBeInterpolated()) return;
+    if (!t.playing) t.playing = true;
+    // Without disable-on-pause a paused game (scaled delta 0) still moves the tween in real time.
+    float dt = clock.deltaTime;
+    if (!t.mDisableOnPause && dt == 0.0f) dt = clock.unscaledDeltaTime;
+    s.timer += dt * t.mTimeScale;
+    t.Interpolate(s.timer / t.mDuration);
+    t.mUpdateCallback.Invoke(t);
+  }
+
+  template <class T>
+  [[gnu::noinline]] static TweenWait AdvanceFully(TweenSlot& s, TweenSlotEnds& e, const TweenClock& clock) {
+    Interpolation<T>& t = *static_cast<Interpolation<T>*>(s.tween);
+    for (;;) {
+      switch (s.phase) {
+        case TweenPhase::Playing:
+          if (s.timer < t.mDuration && !t.isTerminated) {
+            StepPlay(s, t, clock);
+            return {TweenWaitKind::Frame};
+          }
+          if (t.isTerminated) {
+            t.Terminate();
+            return {TweenWaitKind::End};
+          }
+          if (t.mRepeatCount != -1) ++e.loopCount;
+          if (t.mLoopType == LoopType::Reverse) t.Reverse();
+          if (t.mExtras) t.mExtras->complete.Invoke(t);
+          e.wait = t.mRepeatInterval;
+          s.phase = TweenPhase::Top;
+          [[fallthrough]];
+        case TweenPhase::Top:
+          // The start delay and the intervals are real seconds, as Vantor::WaitFor measures them; the
+          // routine waits in the host's real-time queue, which costs nothing per frame, and a wait of
+          // no time (which would end at once) is skipped.
+          if (e.wait > 0) {
+            s.phase = TweenPhase::AfterWait;
+            return {TweenWaitKind::RealTime, e.wait};
+          }
+          [[fallthrough]];
+        case TweenPhase::AfterWait:
+          if (!e.started) {
+            e.started = true;
+            if (t.mExtras) t.mExtras->start.Invoke(t);
+          } else if (t.mRepeatCount == -1 && clock.frame == e.passStart) {
+            // An endless tween whose play and interval took no time (duration 0, interval 0) would
+            // otherwise loop for ever inside one frame: it waits a frame between plays instead.
+            s.phase = TweenPhase::AfterFrame;
+            return {TweenWaitKind::Frame};
+          }
+          [[fallthrough]];
+        case TweenPhase::AfterFrame:
+          if (t.mRepeatCount != -1 && e.loopCount >= t.mRepeatCount) {
+            t.Terminate();
+            return {TweenWaitKind::End};
+          }
+          s.timer = 0;
+          e.passStart = clock.frame;
+          s.phase = TweenPhase::Playing;
+          break;
+      }
+    }
+  }
+
+  // The driving routine started by Start: it steps itself only until its first frame wait; from
+  // then on the engine object's tween lane steps it with the other playing tweens, and the routine
+  // itself resumes only after the waits in the real-time queue.
+  template <class T>
+  static Host::Routine RunInLane(std::shared_ptr<Interpolation<T>> tween) {
+    const float delay = tween->mStartDelay;
+    TweenSeat seat(std::move(tween), &Advance<T>, delay);
+    for (;;) {
+      const TweenWait w = Advance<T>(seat.Slot(), seat.Ends(), TweenClock::Now());
+      if (w.kind == TweenWaitKind::End) {
+        seat.Ended();
+        co_return;
+      }
+      if (w.kind == TweenWaitKind::RealTime)
+        co_await Host::WaitForSecondsRealtime(w.seconds);
+      else
+        co_await TweenLaneWait{&seat};
+    }
+  }
+
+  // The same steps in a routine of their own, for a driver run on any behaviour.
   template <class T>
   static Host::Routine Run(std::shared_ptr<Interpolation<T>> tween) {
-    // One wait site for the start delay and the repeat intervals keeps the routine's frame small.
-    float timer = 0;
-    float wait = tween->mStartDelay;
-    int loopCount = 0;
-    bool started = false;
-    std::uint32_t passStart = 0;
+    TweenSlot s;
+    TweenSlotEnds e;
+    s.tween = tween.get();
+    e.wait = tween->mStartDelay;
     for (;;) {
-      // The start delay and the intervals are real seconds, as Vantor::WaitFor measures them; the
-      // routine waits in the host's real-time queue, which costs nothing per frame, and a wait of
-      // no time (which would end at once) is skipped.
-      if (wait > 0) co_await Host::WaitForSecondsRealtime(wait);
-      if (!started) {
-        started = true;
-        if (tween->mExtras) tween->mExtras->start.Invoke(*tween);
-      } else if (tween->mRepeatCount == -1 && static_cast<std::uint32_t>(Host::Time::FrameCount()) == passStart) {
-        // An endless tween whose play and interval took no time (duration 0, interval 0) would
-        // otherwise loop for ever inside one frame: it waits a frame between plays instead.
+      const TweenWait w = Advance<T>(s, e, TweenClock::Now());
+      if (w.kind == TweenWaitKind::End) co_return;
+      if (w.kind == TweenWaitKind::RealTime)
+        co_await Host::WaitForSecondsRealtime(w.seconds);
+      else
         co_await Host::NextFrame();
-      }
-      if (tween->mRepeatCount != -1 && loopCount >= tween->mRepeatCount) {
-        tween->Terminate();
-        co_return;
-      }
-      timer = 0;
-      passStart = static_cast<std::uint32_t>(Host::Time::FrameCount());
-      while (timer < tween->mDuration && !tween->isTerminated) {
-        if (tween->CanBeInterpolated()) {
-          tween->playing = true;
-          // Without disable-on-pause a paused game (scaled delta 0) still moves the tween in real time.
-          float dt = Host::Time::DeltaTime();
-          if (!tween->mDisableOnPause && dt == 0.0f) dt = Host::Time::UnscaledDeltaTime();
-          timer += dt * tween->mTimeScale;
-          tween->Interpolate(timer / tween->mDuration);
-          tween->mUpdateCallback.Invoke(*tween);
-        }
-        co_await Host::NextFrame();
-      }
-      if (tween->isTerminated) {
-        tween->Terminate();
-        co_return;
-      }
-      if (tween->mRepeatCount != -1) ++loopCount;
-      if (tween->mLoopType == LoopType::Reverse) tween->Reverse();
-      if (tween->mExtras) tween->mExtras->complete.Invoke(*tween);
-      wait = tween->mRepeatInterval;
     }
   }
 };
@@ -584,7 +656,7 @@ void StartInterpolation(std::shared_ptr<Interpolations::Interpolation<T>> tween)
     Debugger::LogError("StartInterpolation: no tween was given.");
     return;
   }
-  Vantor::RunRoutine(MakeInterpolationRoutine<T>(std::move(tween)));
+  Vantor::RunRoutine(Interpolations::detail::TweenDriver::RunInLane<T>(std::move(tween)));
 }
 
 template <class T>
