@@ -865,9 +865,12 @@ class Decoder {
       p += 5;
       ++run;
     }
-    const std::size_t want = items.size() + static_cast<std::size_t>(run);
+    const std::size_t have = items.size();
+    const std::size_t want = have + static_cast<std::size_t>(run);
     if (want > items.capacity()) items.reserve(std::max(want, items.capacity() + items.capacity() / 2));
-    for (const std::uint8_t* q = from; q < p; q += 5) items.push_back(LoadInt32(q + 1));
+    items.resize(want);
+    std::int32_t* out = items.data() + have;
+    for (const std::uint8_t* q = from; q < p; q += 5) *out++ = LoadInt32(q + 1);
     filled += run;
     mIn.Skip(static_cast<std::size_t>(p - from));
     return filled == length;
@@ -902,17 +905,29 @@ class IdTable {
     std::uint32_t payload;
   };
 
-  explicit IdTable(std::size_t expected) : mDense(expected) {}
+  explicit IdTable(std::size_t expected) : mDense(expected), mFastSize(expected) {}
 
   [[gnu::always_inline]] void Add(std::int32_t id, Ref ref, std::uint32_t payload, std::uint64_t at) {
     const std::uint32_t magnitude = Magnitude(id);
     // Nearly always: a new id in the dense part while the sparse one is empty.
-    if (payload < (1u << 28) && magnitude < mDense.size() && mSparse.empty() && mDense[magnitude] == 0) {
-      ++mCount;
-      mDense[magnitude] = Pack(id, ref, payload);
-      return;
+    if (payload < (1u << 28) && magnitude < mFastSize) {
+      std::uint32_t& slot = mDense[magnitude];
+      if (slot == 0) {
+        ++mCount;
+        slot = Pack(id, ref, payload);
+        return;
+      }
     }
     AddElsewhere(id, ref, payload, at);
+    mFastSize = mSparse.empty() ? mDense.size() : 0;
+  }
+
+  // Gives back the table's memory; it is empty afterwards.
+  void Release() {
+    std::vector<std::uint32_t>().swap(mDense);
+    std::unordered_map<std::int32_t, std::uint32_t>().swap(mSparse);
+    mFastSize = 0;
+    mCount = 0;
   }
 
   std::optional<Found> Find(std::int32_t id) const {
@@ -961,13 +976,15 @@ class IdTable {
   }
 
   std::vector<std::uint32_t> mDense;
+  // The size of mDense while mSparse is empty, else 0: below it an id is added by the quick path.
+  std::size_t mFastSize;
   std::unordered_map<std::int32_t, std::uint32_t> mSparse;
   std::size_t mCount = 0;
 };
 
 class Builder {
  public:
-  explicit Builder(std::uint64_t dataSize) : mIds(static_cast<std::size_t>(dataSize / 12 + 64)) {}
+  explicit Builder(std::uint64_t dataSize) : mIds(static_cast<std::size_t>(dataSize / 12 + 64)), mDataSize(dataSize) {}
 
   void Take(Decoder& d) {
     std::span<Decoded> objects = d.Objects();
@@ -987,7 +1004,11 @@ class Builder {
           n.length = o.length;
           n.elementIds = std::move(o.items);
           // The entries these elements refer to follow; room for them at once avoids regrowing.
-          if (n.elements != ElementKind::Lists) mEntries.reserve(mEntries.size() + n.elementIds.size());
+          if (n.elements != ElementKind::Lists) {
+            mEntries.reserve(mEntries.size() + n.elementIds.size());
+            mEntryKinds.reserve(mEntryKinds.size() + n.elementIds.size());
+            mEntryElements += n.elementIds.size();
+          }
           AddNode(o.id, std::move(n));
           break;
         }
@@ -1020,19 +1041,37 @@ class Builder {
       Fail(outer.offset, "the store holds " + std::to_string(outer.size) + " lists instead of " +
                              std::to_string(PrefTypeCount));
     }
-    std::vector<VP::PreferenceList> lists;
-    lists.reserve(PrefTypeCount);
+    // First every check, in list order, with the entries' places noted; then the id table and the
+    // nodes go, before the lists' own storage is made, so the two are never in memory together.
+    struct ListShape {
+      std::size_t count;
+      std::int32_t capacity, version;
+    };
+    std::array<ListShape, PrefTypeCount> shapes{};
+    std::vector<std::uint32_t> order;
+    order.reserve(mEntries.size());
     for (std::size_t i = 0; i < PrefTypeCount; ++i) {
       Node& inner = NodeOf(outerArray.elementIds[i], NodeKind::InnerList, "a list of entries", outerArray.offset);
       if (inner.claimed) Fail(inner.offset, "the same list of entries appears twice in the store");
       inner.claimed = true;
       Node& storage = StorageOf(inner, ElementKind::Entries);
-      std::vector<std::unique_ptr<IPref>> entries;
-      entries.reserve(storage.elementIds.size());
-      for (std::int32_t id : storage.elementIds) entries.push_back(TakeEntry(id, i, storage.offset));
-      lists.emplace_back(std::move(entries), storage.length, inner.version);
+      for (std::int32_t id : storage.elementIds) order.push_back(ClaimEntry(id, i, storage.offset));
+      shapes[i] = {storage.elementIds.size(), storage.length, inner.version};
     }
-    return VP::PreferenceLists(std::move(lists), outerArray.length, outer.version);
+    const std::int32_t capacity = outerArray.length, version = outer.version;
+    mIds.Release();
+    std::vector<Node>().swap(mNodes);
+
+    std::vector<VP::PreferenceList> lists;
+    lists.reserve(PrefTypeCount);
+    const std::uint32_t* next = order.data();
+    for (const ListShape& shape : shapes) {
+      std::vector<std::unique_ptr<IPref>> entries;
+      entries.reserve(shape.count);
+      for (std::size_t k = 0; k < shape.count; ++k) entries.push_back(std::move(mEntries[*next++]));
+      lists.emplace_back(std::move(entries), shape.capacity, shape.version);
+    }
+    return VP::PreferenceLists(std::move(lists), capacity, version);
   }
 
  private:
@@ -1164,16 +1203,16 @@ class Builder {
     const auto entry = static_cast<std::uint32_t>(mEntries.size());
     std::unique_ptr<IPref> made;
     switch (p.kind) {
-      case 0: made = std::make_unique<VP::Pref<int>>(type, p.key.text, p.primitive.i32); break;
-      case 1: made = std::make_unique<VP::Pref<float>>(type, p.key.text, p.primitive.f32); break;
-      case 2: made = std::make_unique<VP::Pref<double>>(type, p.key.text, p.primitive.f64); break;
-      case 3: made = std::make_unique<VP::Pref<std::int64_t>>(type, p.key.text, p.primitive.i64); break;
-      case 4: made = std::make_unique<VP::Pref<std::string>>(type, p.key.text, std::string(p.value.text)); break;
-      default: made = std::make_unique<VP::Pref<bool>>(type, p.key.text, p.primitive.b); break;
+      case 0: made = New<int>(p, type, p.primitive.i32); break;
+      case 1: made = New<float>(p, type, p.primitive.f32); break;
+      case 2: made = New<double>(p, type, p.primitive.f64); break;
+      case 3: made = New<std::int64_t>(p, type, p.primitive.i64); break;
+      case 4: made = New<std::string>(p, type, std::string(p.value.text)); break;
+      default: made = New<bool>(p, type, p.primitive.b); break;
     }
     if (p.error.inlineId) made->SetErrorMessage(std::string(p.error.text));
     mEntries.push_back(std::move(made));
-    mEntryKinds.push_back({static_cast<std::uint8_t>(p.kind), static_cast<std::uint8_t>(type)});
+    mEntryKinds.push_back({static_cast<std::uint8_t>(p.kind), static_cast<std::uint8_t>(type), false});
     mIds.Add(p.id, Ref::Entry, entry, p.offset);
     if (p.key.inlineId) mIds.Add(p.key.inlineId, Ref::KeyText, entry, p.offset);
     if (p.value.inlineId) mIds.Add(p.value.inlineId, Ref::ValueText, entry, p.offset);
@@ -1182,6 +1221,24 @@ class Builder {
     if (p.key.reference) mFixups.push_back({entry, Field::Key, p.key.reference, p.offset});
     if (p.value.reference) mFixups.push_back({entry, Field::Value, p.value.reference, p.offset});
     if (p.error.reference) mFixups.push_back({entry, Field::Error, p.error.reference, p.offset});
+  }
+
+  // An entry in the load's blocks.
+  template <class T>
+  std::unique_ptr<IPref> New(const EntryParts& p, PrefType type, T value) {
+    if (!mArena.Fits(sizeof(VP::Pref<T>))) mArena.NewBlock(BlockBytes(sizeof(VP::Pref<T>), p.offset));
+    return std::unique_ptr<IPref>(mArena.New<VP::Pref<T>>(type, p.key.text, std::move(value)));
+  }
+  // Room for the entries still expected, from the storage arrays read so far (with entries of the
+  // size of the one being made), and at least half as many again as were made, so that data
+  // without arrays in front still takes few blocks. Never more than three times the bytes of data
+  // left: an entry in memory takes at most about that many times its record.
+  [[gnu::noinline]] std::size_t BlockBytes(std::size_t entrySize, std::uint64_t offset) const {
+    const std::size_t made = mEntries.size();
+    const std::size_t expected = std::max(mEntryElements > made ? mEntryElements - made : 0, made / 2 + 1);
+    const std::size_t slot = EntryMemory::SlotBytes(entrySize);
+    const std::uint64_t left = mDataSize > offset ? mDataSize - offset : 0;
+    return static_cast<std::size_t>(std::min<std::uint64_t>(std::uint64_t{expected} * slot, 3 * left + slot));
   }
 
   IdTable::Found Resolve(std::int32_t id, std::uint64_t at) const {
@@ -1257,13 +1314,15 @@ class Builder {
     return array;
   }
 
-  std::unique_ptr<IPref> TakeEntry(std::int32_t id, std::size_t list, std::uint64_t at) {
+  // The index of entry `id`, checked to belong in `list`, and marked as placed.
+  std::uint32_t ClaimEntry(std::int32_t id, std::size_t list, std::uint64_t at) {
     IdTable::Found f = Resolve(id, at);
     if (f.ref != Ref::Entry) Fail(at, "object " + std::to_string(id) + " in a list of entries is not an entry");
-    std::unique_ptr<IPref>& entry = mEntries[f.payload];
-    if (!entry) Fail(at, "entry " + std::to_string(id) + " appears twice in the store");
+    const std::unique_ptr<IPref>& entry = mEntries[f.payload];
+    EntryKind& kinds = mEntryKinds[f.payload];
+    if (kinds.placed) Fail(at, "entry " + std::to_string(id) + " appears twice in the store");
+    kinds.placed = true;
     const auto type = static_cast<PrefType>(list);
-    const EntryKind kinds = mEntryKinds[f.payload];
     if (kinds.kind != ValueKindOfList(list)) {
       Fail(at, "the " + ToString(type) + " list holds an entry of value type " +
                    std::string(kValueKindNames[kinds.kind]));
@@ -1272,16 +1331,20 @@ class Builder {
       Fail(at, "the entry " + Printable(entry->Key()) + " of the " + ToString(type) + " list has the type " +
                    ToString(entry->Type()));
     }
-    return std::move(entry);
+    return f.payload;
   }
 
   IdTable mIds;
+  std::uint64_t mDataSize;
   std::vector<Node> mNodes;
+  EntryMemory::EntryArena mArena;
+  std::size_t mEntryElements = 0;  // elements of the entry arrays read so far
   std::vector<std::unique_ptr<IPref>> mEntries;
   // Beside each entry its value kind and its type, so the final checks need not visit the entries.
   struct EntryKind {
     std::uint8_t kind;
     std::uint8_t type;
+    bool placed;  // in a list already
   };
   std::vector<EntryKind> mEntryKinds;
   std::vector<std::string> mTexts;

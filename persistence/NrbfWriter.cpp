@@ -10,6 +10,7 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <typeinfo>
 
 #include "persistence/Nrbf.h"
@@ -49,6 +50,11 @@ class Cursor {
   void Int64(std::int64_t v) { Store(static_cast<std::uint64_t>(v)); }
   void Single(float v) { Store(std::bit_cast<std::uint32_t>(v)); }
   void Double(double v) { Store(std::bit_cast<std::uint64_t>(v)); }
+  void Value(int v) { Int32(v); }
+  void Value(float v) { Single(v); }
+  void Value(double v) { Double(v); }
+  void Value(std::int64_t v) { Int64(v); }
+  void Value(bool v) { Byte(v ? 1 : 0); }
   // The length in 7-bit groups, low group first, high bit = more follows; then the bytes.
   void String(std::string_view s) {
     auto n = static_cast<std::uint32_t>(s.size());
@@ -136,7 +142,7 @@ class Output {
 };
 
 // A quick hash of a text for the table below (keys are short: a few word loads and multiplies).
-std::uint64_t HashText(std::string_view s) {
+[[gnu::always_inline]] inline std::uint64_t HashText(std::string_view s) {
   auto load64 = [](const char* p) {
     std::uint64_t v;
     std::memcpy(&v, p, 8);
@@ -365,20 +371,30 @@ class GraphWriter {
       mOut.Int32(count);
     }
   }
-  void Text(std::string_view s) {
+  static void CheckText(std::string_view s) {
     if (!IsValidUtf8(s)) throw std::invalid_argument("A key or text of the store is not valid UTF-8");
-    std::int32_t id = mNextId;
-    std::int32_t earlier = mTexts.FindOrAdd(s, id);
+    Output::CheckLength(s);
+  }
+  // Room a text takes at most (TextInto).
+  static constexpr std::size_t TextRoom(std::string_view s) { return 10 + s.size(); }
+  void Text(std::string_view s) {
+    CheckText(s);
+    Cursor c = mOut.Claim(TextRoom(s));
+    TextInto(c, s);
+    mOut.Commit(c);
+  }
+  // A checked text through a cursor with TextRoom(s) bytes of room: a string record where it first
+  // occurs, a reference to that record where an equal text occurs again.
+  void TextInto(Cursor& c, std::string_view s) {
+    const std::int32_t id = mNextId;
+    const std::int32_t earlier = mTexts.FindOrAdd(s, id);
     if (earlier != 0) {
-      Reference(earlier);
+      c.Record(RecordType::MemberReference, earlier);
       return;
     }
     ++mNextId;
-    Output::CheckLength(s);
-    Cursor c = mOut.Claim(10 + s.size());
     c.Record(RecordType::BinaryObjectString, id);
     c.String(s);
-    mOut.Commit(c);
   }
 
   void Entry(std::size_t list, const IPref& entry, std::int32_t id) {
@@ -408,6 +424,27 @@ class GraphWriter {
       // Every entry after the first of its class (so after the first PrefType too): both
       // class-with-id records and the type in one go.
       const std::int32_t classId = mPrefClassIds[kind], typeClassId = mPrefTypeClassId, typeId = NewId();
+      if constexpr (!std::is_same_v<T, std::string>) {
+        // Nearly every entry: a primitive value and no error message. The whole record in one go.
+        std::optional<std::string> error = entry.ErrorMessage();
+        if (!error) {
+          // Checked in the order of the general path: the key, then the entry's class.
+          const std::string& key = entry.Key();
+          CheckText(key);
+          const T value = As<T>(entry, list).Value();
+          Cursor c = mOut.Claim(22 + TextRoom(key) + sizeof(T) + 1);
+          c.Record(RecordType::ClassWithId, id);
+          c.Int32(classId);
+          c.Record(RecordType::ClassWithId, typeId);
+          c.Int32(typeClassId);
+          c.Int32(static_cast<std::int32_t>(entry.Type()));
+          TextInto(c, key);
+          c.Value(value);
+          c.Byte(static_cast<std::uint8_t>(RecordType::ObjectNull));
+          mOut.Commit(c);
+          return;
+        }
+      }
       Cursor c = mOut.Claim(22);
       c.Record(RecordType::ClassWithId, id);
       c.Int32(classId);

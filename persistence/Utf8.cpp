@@ -5,7 +5,7 @@
 
 namespace VantorEngine::Serialization {
 
-bool IsValidUtf8(std::string_view text) {
+bool IsValidUtf8Text(std::string_view text) {
   const auto* p = reinterpret_cast<const std::uint8_t*>(text.data());
   const auto* end = p + text.size();
   // Short ASCII texts (most keys) in two overlapping loads.

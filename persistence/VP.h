@@ -33,6 +33,7 @@
 #include "host/Math.h"
 #include "host/TypeName.h"
 #include "persistence/Accessor.h"
+#include "persistence/EntryMemory.h"
 #include "persistence/GrowableList.h"
 #include "persistence/PrefType.h"
 #include "persistence/Serializer.h"
@@ -82,6 +83,12 @@ class VP {
     template <class K>
       requires std::constructible_from<std::string, K&&>
     Pref(PrefType type, K&& key, T value) : mType(type), mValue(std::move(value)), mKey(std::forward<K>(key)) {}
+
+    // The entries of a loaded store sit together in blocks the reader fills; any other entry comes
+    // from the heap. Deleting through std::unique_ptr<IPref> reaches these, so both kinds are owned
+    // the same way (see persistence/EntryMemory.h).
+    static void* operator new(std::size_t size) { return EntryMemory::AllocateOnHeap(size); }
+    static void operator delete(void* p, std::size_t size) noexcept { EntryMemory::Release(p, size); }
 
     PrefType Type() const override { return mType; }
     const std::string& Key() const override { return mKey; }

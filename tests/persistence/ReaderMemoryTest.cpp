@@ -100,3 +100,28 @@ TEST(ReaderMemory, AStoreTakesAFewTimesItsSize) {
   EXPECT_EQ(entries, 1000u);
   EXPECT_LT(peak, 3 * data.size()) << "peak heap " << peak << " for " << data.size() << " bytes";
 }
+
+TEST(ReaderMemory, StoresOfEveryShapeTakeAFewTimesTheirSize) {
+  // Entries of the larger kinds (texts, doubles) and stores of a few entries, where the fixed
+  // part of a read weighs most.
+  struct Case {
+    const char* name;
+    int entries;
+    bool texts;
+  };
+  for (const Case& c : {Case{"10 integers", 10, false}, Case{"1 integer", 1, false}, Case{"500 texts", 500, true},
+                        Case{"20 texts", 20, true}}) {
+    std::vector<VP::PreferenceList> lists(11);
+    for (int i = 0; i < c.entries; ++i) {
+      if (c.texts) {
+        lists[4].Add(std::make_unique<VP::Pref<std::string>>(PrefType::String, "t" + std::to_string(i), "v"));
+        lists[2].Add(std::make_unique<VP::Pref<double>>(PrefType::Double, "d" + std::to_string(i), i * 0.5));
+      } else {
+        lists[0].Add(std::make_unique<VP::Pref<int>>(PrefType::Integer, "key" + std::to_string(i), i));
+      }
+    }
+    const Bytes data = Nrbf::WritePreferences(VP::PreferenceLists(std::move(lists), 16, 11));
+    const std::size_t peak = PeakHeapOf([&] { Nrbf::ReadPreferences(data); });
+    EXPECT_LT(peak, 3 * data.size()) << c.name << ": peak heap " << peak << " for " << data.size() << " bytes";
+  }
+}
