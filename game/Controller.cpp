@@ -127,6 +127,9 @@ void Controller::OnStart() {
   Model* m = model.Get();
   if (!m) return;
   m->ResetData();
+  // A second start while a game runs (a double click on "Play again" while its panel leaves)
+  // replaces the wave schedule instead of adding a second one.
+  CancelInvoke("Launch");
   InvokeRepeating("Launch", 1.0f, m->repeatRate);
   GameStartEvent.Invoke();
   SoundManager::PlayMusic();

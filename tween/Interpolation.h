@@ -461,8 +461,19 @@ class Interpolation final : public Interpolable, public std::enable_shared_from_
     std::optional<Host::AnimationCurve> customEase;
     Callbacks start, pause, complete, terminate;
   };
+  // The block comes from the tween pools, so a tween with a callback costs no heap allocation of
+  // its own once the pools are warm.
+  struct ExtrasDelete {
+    void operator()(Extras* extras) const noexcept {
+      std::destroy_at(extras);
+      detail::PoolAllocator<Extras>().deallocate(extras, 1);
+    }
+  };
   Extras& Extra() {
-    if (!mExtras) mExtras = std::make_unique<Extras>();
+    if (!mExtras) {
+      Extras* block = detail::PoolAllocator<Extras>().allocate(1);
+      mExtras.reset(std::construct_at(block));
+    }
     return *mExtras;
   }
   const Host::AnimationCurve* CustomCurve() const {
@@ -477,7 +488,7 @@ class Interpolation final : public Interpolable, public std::enable_shared_from_
 
   // Read at the ends of plays; with the object's header they fill the first cache line of its
   // pool block, so that a frame's step touches only the two lines after it (for the small kinds).
-  std::unique_ptr<Extras> mExtras;  // made on first use: the custom curve and the other four callbacks
+  std::unique_ptr<Extras, ExtrasDelete> mExtras;  // made on first use: the custom curve and the other four callbacks
   float mStartDelay = 0;
   int mRepeatCount = 1;
   float mRepeatInterval = 0;

@@ -57,7 +57,7 @@ class BusyGame {
     mWorld->LoadScene(SkarvikContent::GameScene);
     auto& bot = mWorld->CreateSceneObject("Bot").AddComponent<Skarvik::Bot>();
     bot.skill = 1;
-    bot.restartDelay = 0;
+    bot.restartDelay = 1e9f;  // the benchmark starts the games itself
     mWorld->Frame(kFrame);
     Restart();
     // Warm up: the pools grow to what the busiest waves use.
@@ -71,13 +71,17 @@ class BusyGame {
   }
   void Frame() {
     Skarvik::Model* m = Model();
-    if (!m->isPlaying) Restart();
+    if (!m->isPlaying) {
+      Restart();
+      ++restarts;
+    }
     // Keep the game at its hardest rows and never out of lives.
     if (m->score > 330) m->score = 300;
     if (m->cuttedCount() < 55) m->SetCuttedCount(60);
     m->life = 1000;
     mWorld->Frame(kFrame);
   }
+  long long restarts = 0;  // games ended by a cut bomb
   Skarvik::Model* Model() { return Skarvik::Controller::Instance()->model.Get(); }
   int Flying() {
     Host::Transform* items = Skarvik::Controller::Instance()->view.Get()->itemsParent.Get();
@@ -149,6 +153,7 @@ void BM_GameFrameAtScore300(benchmark::State& state) {
     AllocationSites::Print();
   }
   state.counters["items_in_flight"] = static_cast<double>(flying) / static_cast<double>(frames);
+  state.counters["bombs_cut_per_1000_frames"] = 1000.0 * static_cast<double>(game.restarts) / static_cast<double>(frames);
   state.counters["allocs_per_frame"] = static_cast<double>(allocations) / static_cast<double>(frames);
 }
 BENCHMARK(BM_GameFrameAtScore300)->Unit(benchmark::kMicrosecond)->MinTime(2.0);

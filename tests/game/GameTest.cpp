@@ -133,6 +133,17 @@ TEST_F(Games, WavesHoldOneItemUntilAScoreOf20) {
   EXPECT_EQ(Game().life, 3);
 }
 
+TEST_F(Games, StartingTwiceKeepsOneWaveASecond) {
+  Ctl().OnStart();
+  Step(3);
+  Ctl().OnStart();  // a double click on the start control
+  PlayUntil([] { return false; }, 10.5f, false);
+  auto waves = Waves();
+  ASSERT_GE(waves.size(), 5u);
+  for (std::size_t i = 1; i < waves.size(); ++i)
+    EXPECT_NEAR(waves[i].front().time - waves[i - 1].front().time, 1.0, 0.05) << "wave " << i;
+}
+
 TEST_F(Games, ASlowDragNeitherMovesTheBladeNorCuts) {
   Ctl().OnStart();
   ASSERT_TRUE(RunUntil([&] { return !Flying().empty() && Flying().front()->GetTransform().Position().y > 0.5f; }, 3));
