@@ -7,6 +7,7 @@
 #include <stdexcept>
 #include <system_error>
 
+#include "host/TextWords.h"
 #include "host/Files.h"
 #include "host/Log.h"
 #include "host/World.h"
@@ -92,18 +93,6 @@ void CheckCoordinate(float v) {
 void CheckScreen(int w, int h) {
   if (w < 1 || h < 1 || w > InputScript::kMaxScreenSize || h > InputScript::kMaxScreenSize)
     throw Fail("a screen size is out of range (1 to 16384)");
-}
-
-std::vector<std::string_view> Split(std::string_view line) {
-  std::vector<std::string_view> out;
-  std::size_t i = 0;
-  while (i < line.size()) {
-    while (i < line.size() && (line[i] == ' ' || line[i] == '\t')) ++i;
-    std::size_t start = i;
-    while (i < line.size() && line[i] != ' ' && line[i] != '\t') ++i;
-    if (i > start) out.push_back(line.substr(start, i - start));
-  }
-  return out;
 }
 
 std::string FieldCount(std::string_view verb, std::size_t want, const char* names, std::size_t got) {
@@ -268,7 +257,7 @@ InputScript InputScript::Parse(std::string_view text) {
     pos = end + 1;
     ++lineNumber;
     if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-    std::vector<std::string_view> fields = Split(line);
+    std::vector<std::string_view> fields = SplitWords(line);
     if (fields.empty() || fields[0][0] == '#') continue;
     try {
       ParseLine(fields, script, state, lineNumber);

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <stdexcept>
 
+#include "host/TextWords.h"
 #include "host/SceneObject.h"
 
 namespace Host {
@@ -14,19 +15,6 @@ std::string_view Trim(std::string_view s) {
   while (!s.empty() && (s.front() == ' ' || s.front() == '\t' || s.front() == '\r')) s.remove_prefix(1);
   while (!s.empty() && (s.back() == ' ' || s.back() == '\t' || s.back() == '\r')) s.remove_suffix(1);
   return s;
-}
-
-// The blank-separated words of a line.
-std::vector<std::string_view> Words(std::string_view line) {
-  std::vector<std::string_view> out;
-  std::size_t i = 0;
-  while (i < line.size()) {
-    while (i < line.size() && (line[i] == ' ' || line[i] == '\t')) ++i;
-    std::size_t start = i;
-    while (i < line.size() && line[i] != ' ' && line[i] != '\t') ++i;
-    if (i > start) out.push_back(line.substr(start, i - start));
-  }
-  return out;
 }
 
 [[noreturn]] void ObjFault(int line, const std::string& what) {
@@ -132,7 +120,7 @@ void Mesh::ParseObj(std::string_view text, Mesh& into) {
     text = nl == std::string_view::npos ? std::string_view{} : text.substr(nl + 1);
     ++lineNo;
     if (auto hash = line.find('#'); hash != std::string_view::npos) line = Trim(line.substr(0, hash));
-    auto w = Words(line);
+    auto w = SplitWords(line);
     if (w.empty()) continue;
     if (w[0] == "v") {
       if (w.size() < 4) ObjFault(lineNo, "a vertex needs three coordinates");
