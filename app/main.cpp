@@ -29,14 +29,14 @@
 
 namespace {
 
+// The game's own options, read from what the host's parser left over (its RunOptions::extra); the
+// rest of what the game needs (backend, frames, replay, seed) is in the host's options.
 struct GameOptions {
   bool bot = false;
   float skill = 0.9f;
   int games = -1;  // -1: not given
-  bool frames = false;
-  bool replay = false;
   bool headless = false;
-  long long seed = 1;
+  std::uint32_t seed = 1;
 };
 
 bool TakeNumber(std::string_view arg, std::string_view key, double& out) {
@@ -51,19 +51,22 @@ bool TakeNumber(std::string_view arg, std::string_view key, double& out) {
   return true;
 }
 
-GameOptions ParseGameOptions(int argc, char** argv, bool headlessByDefault) {
+GameOptions ParseGameOptions(int argc, char** argv, const Host::RunOptions& defaults) {
+  Host::RunOptions host =
+      Host::Runner::ParseOptions(Host::Application::ParseSettings(argc, argv).unusedArguments, defaults);
   GameOptions o;
-  o.headless = headlessByDefault;
-  for (int i = 1; i < argc; ++i) {
-    std::string_view a = argv[i];
+  o.headless = host.backend == "headless" || host.backend == "offscreen";
+  if (host.seed >= 0) o.seed = static_cast<std::uint32_t>(host.seed);
+  for (const std::string& a : host.extra) {
     double v;
     if (a == "--bot") o.bot = true;
     else if (TakeNumber(a, "--bot-skill", v)) o.skill = static_cast<float>(v < 0 ? 0 : v > 1 ? 1 : v);
     else if (TakeNumber(a, "--bot-games", v)) o.games = static_cast<int>(v);
-    else if (a.substr(0, 9) == "--frames=") o.frames = true;
-    else if (a.substr(0, 9) == "--replay=") o.replay = true;
-    else if (a.substr(0, 10) == "--backend=") o.headless = a.substr(10) == "headless" || a.substr(10) == "offscreen";
-    else if (TakeNumber(a, "--seed", v)) o.seed = static_cast<long long>(v);
+    else if (a.rfind("--bot-skill=", 0) != 0 && a.rfind("--bot-games=", 0) != 0) Host::Log::Warning("Unknown argument " + a);
+  }
+  if (o.headless && host.maxFrames <= 0 && !o.bot && host.replayPath.empty()) {
+    o.bot = true;
+    if (o.games < 0) o.games = 1;
   }
   return o;
 }
@@ -98,11 +101,7 @@ int main(int argc, char** argv) {
   Host::RunOptions defaults;
   bool display = std::getenv("DISPLAY") || std::getenv("WAYLAND_DISPLAY");
   if (display) defaults.backend = "desktop";
-  GameOptions game = ParseGameOptions(argc, argv, !display);
-  if (game.headless && !game.frames && !game.bot && !game.replay) {
-    game.bot = true;
-    if (game.games < 0) game.games = 1;
-  }
+  GameOptions game = ParseGameOptions(argc, argv, defaults);
 
   // The advert network lives as long as the run; its thread is joined before the app ends.
   Host::AdNetworkConfig adverts;
@@ -112,9 +111,6 @@ int main(int argc, char** argv) {
   int status = Host::Runner::Run(
       argc, argv,
       [&game, &network](Host::World& world) {
-        for (const std::string& arg : Host::Runner::Options().extra)
-          if (arg != "--bot" && arg.rfind("--bot-skill=", 0) != 0 && arg.rfind("--bot-games=", 0) != 0)
-            Host::Log::Warning("Unknown argument " + arg);
         SkarvikContent::RegisterTemplates();
         SkarvikContent::RegisterScenes(world);
         world.LoadScene(SkarvikContent::GameScene);
@@ -130,7 +126,7 @@ int main(int argc, char** argv) {
           auto& bot = world.CreateSceneObject("Bot").AddComponent<Skarvik::Bot>();
           bot.skill = game.skill;
           bot.maxGames = game.games > 0 ? game.games : 0;
-          bot.seed = static_cast<std::uint32_t>(game.seed);
+          bot.seed = game.seed;
           world.DontDestroyOnLoad(bot.GetSceneObject());
         }
       },
