@@ -69,44 +69,40 @@ bool Bot::InLaunchBand(Host::Vector2 screen) const {
   return y > -0.3f && y < 0.3f;
 }
 
-bool Bot::NearBomb(Host::Vector2 screen, float radius) const {
+const View* Bot::CurrentView() {
   Controller* c = Controller::Instance();
-  View* v = c ? c->view.Get() : nullptr;
-  Host::Transform* items = v ? v->itemsParent.Get() : nullptr;
+  return c ? c->view.Get() : nullptr;
+}
+
+bool Bot::NearBomb(Host::Vector2 screen, float radius) const {
+  const View* v = CurrentView();
   Host::Camera* camera = Host::Camera::Main();
-  if (!items || !camera) return false;
-  for (int i = 0; i < items->ChildCount(); ++i) {
-    Host::SceneObject& o = items->GetChild(i)->GetSceneObject();
-    if (!o.ActiveSelf()) continue;
-    GameItem* item = o.GetComponent<GameItem>();
-    if (!item || item->itemType() != ItemType::Bomb || item->isTouched) continue;
-    Host::Vector2 b = ScreenOf(*camera, o.GetTransform().Position());
-    if ((b - screen).SqrMagnitude() < radius * radius) return true;
-  }
-  return false;
+  if (!v || !camera) return false;
+  bool near = false;
+  v->ForEachItemInFlight([&](GameItem& item) {
+    if (item.itemType() != ItemType::Bomb || item.isTouched) return;
+    Host::Vector2 b = ScreenOf(*camera, item.GetTransform().Position());
+    near = near || (b - screen).SqrMagnitude() < radius * radius;
+  });
+  return near;
 }
 
 GameItem* Bot::ChooseTarget() const {
-  Controller* c = Controller::Instance();
-  View* v = c ? c->view.Get() : nullptr;
-  Host::Transform* items = v ? v->itemsParent.Get() : nullptr;
-  if (!items) return nullptr;
+  const View* v = CurrentView();
+  if (!v) return nullptr;
   GameItem* best = nullptr;
   float bestY = 1e9f;
-  for (int i = 0; i < items->ChildCount(); ++i) {
-    Host::SceneObject& o = items->GetChild(i)->GetSceneObject();
-    if (!o.ActiveSelf()) continue;
-    GameItem* item = o.GetComponent<GameItem>();
-    if (!item || item->isTouched || item->itemType() == ItemType::Bomb) continue;
-    Host::Vector3 p = o.GetTransform().Position();
-    if (p.y < -0.75f || p.x < -2.6f || p.x > 2.6f) continue;
+  v->ForEachItemInFlight([&](GameItem& item) {
+    if (item.isTouched || item.itemType() == ItemType::Bomb) return;
+    Host::Vector3 p = item.GetTransform().Position();
+    if (p.y < -0.75f || p.x < -2.6f || p.x > 2.6f) return;
     // The most urgent: the lowest of those coming down, else the lowest.
-    float urgency = p.y + (item->verticalVelocity > 0 ? 3.0f : 0.0f);
+    float urgency = p.y + (item.verticalVelocity > 0 ? 3.0f : 0.0f);
     if (urgency < bestY) {
       bestY = urgency;
-      best = item;
+      best = &item;
     }
-  }
+  });
   return best;
 }
 

@@ -15,6 +15,7 @@
 namespace Skarvik {
 
 class GameItem;
+class View;
 
 class Bot : public Host::Behaviour {
  public:
@@ -45,6 +46,7 @@ class Bot : public Host::Behaviour {
   void OnFrame() override;
 
  private:
+  static const View* CurrentView();
   GameItem* ChooseTarget() const;
   bool NearBomb(Host::Vector2 screen, float radius) const;
   bool InLaunchBand(Host::Vector2 screen) const;

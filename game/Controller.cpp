@@ -49,21 +49,22 @@ Host::Event<>* Controller::EventOf(GameEvent evt) {
   return nullptr;
 }
 
+Host::Event<>* Controller::ListeningEvent(GameEvent evt, Controller*& controller) {
+  controller = Host::World::HasCurrent() ? Host::World::Current().FindObjectOfType<Controller>() : nullptr;
+  return controller ? controller->EventOf(evt) : nullptr;
+}
+
 void Controller::Subscribe(GameEvent evt, HandlerKey key, Host::Object* owner, Action action) {
-  if (!Host::World::HasCurrent()) return;
-  Controller* c = Host::World::Current().FindObjectOfType<Controller>();
-  if (!c) return;
-  Host::Event<>* e = c->EventOf(evt);
+  Controller* c = nullptr;
+  Host::Event<>* e = ListeningEvent(evt, c);
   if (!e) return;
   Host::Event<>::Token token = owner ? e->Add(Host::Ref<Host::Object>(owner), std::move(action)) : e->Add(std::move(action));
   c->mSubscriptions.push_back(Subscription{evt, key, token});
 }
 
 void Controller::Unsubscribe(GameEvent evt, HandlerKey key) {
-  if (!Host::World::HasCurrent()) return;
-  Controller* c = Host::World::Current().FindObjectOfType<Controller>();
-  if (!c) return;
-  Host::Event<>* e = c->EventOf(evt);
+  Controller* c = nullptr;
+  Host::Event<>* e = ListeningEvent(evt, c);
   if (!e) return;
   auto& subs = c->mSubscriptions;
   for (auto it = subs.rbegin(); it != subs.rend(); ++it) {

@@ -105,6 +105,9 @@ class Controller : public Host::Behaviour {
   static void Subscribe(GameEvent evt, HandlerKey key, Host::Object* owner, Action action);
   static void Unsubscribe(GameEvent evt, HandlerKey key);
   Host::Event<>* EventOf(GameEvent evt);
+  // The event of the first active controller in the scene (nullptr, and no controller, when there
+  // is none).
+  static Host::Event<>* ListeningEvent(GameEvent evt, Controller*& controller);
   Host::Routine LaunchRoutine();
   void Cut(Host::Vector3 worldPoint);
 

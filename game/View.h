@@ -10,6 +10,7 @@
 
 #include "animation/TeskAnimator.h"
 #include "engine/core/Observable.h"
+#include "game/GameItem.h"
 #include "host/Object.h"
 #include "host/SceneObject.h"
 #include "host/presentation/Graphic.h"
@@ -18,7 +19,6 @@
 
 namespace Skarvik {
 
-class GameItem;
 class Model;
 
 class View : public Host::Behaviour, public VantorEngine::DesignPatterns::Observer {
@@ -43,6 +43,18 @@ class View : public Host::Behaviour, public VantorEngine::DesignPatterns::Observ
   Host::Ref<Model> model;
 
   Host::Transform* LifePanel() const { return lifePanel.Get(); }
+
+  // Calls visit(GameItem&) for every item in flight: each active child of the items' parent.
+  template <class F>
+  void ForEachItemInFlight(F&& visit) const {
+    Host::Transform* items = itemsParent.Get();
+    if (!items) return;
+    for (int i = 0; i < items->ChildCount(); ++i) {
+      Host::SceneObject& o = items->GetChild(i)->GetSceneObject();
+      if (o.ActiveSelf())
+        if (GameItem* item = o.GetComponent<GameItem>()) visit(*item);
+    }
+  }
 
   // Puts the item under the items' parent, keeping its local values.
   void AddItem(GameItem& item);

@@ -84,9 +84,8 @@ class BusyGame {
   long long restarts = 0;  // games ended by a cut bomb
   Skarvik::Model* Model() { return Skarvik::Controller::Instance()->model.Get(); }
   int Flying() {
-    Host::Transform* items = Skarvik::Controller::Instance()->view.Get()->itemsParent.Get();
     int n = 0;
-    for (int i = 0; i < items->ChildCount(); ++i) n += items->GetChild(i)->GetSceneObject().ActiveSelf();
+    Skarvik::Controller::Instance()->view.Get()->ForEachItemInFlight([&n](Skarvik::GameItem&) { ++n; });
     return n;
   }
 

@@ -75,12 +75,7 @@ class GameScene : public TestSupport::HeadlessWorldTest {
   // Items in flight (active children of the items' parent).
   std::vector<Skarvik::GameItem*> Flying() {
     std::vector<Skarvik::GameItem*> out;
-    Host::Transform* items = Vw().itemsParent.Get();
-    for (int i = 0; i < items->ChildCount(); ++i) {
-      Host::SceneObject& o = items->GetChild(i)->GetSceneObject();
-      if (o.ActiveSelf())
-        if (auto* item = o.GetComponent<Skarvik::GameItem>()) out.push_back(item);
-    }
+    Vw().ForEachItemInFlight([&](Skarvik::GameItem& item) { out.push_back(&item); });
     return out;
   }
 
