@@ -53,11 +53,10 @@ void Hud::CloseAdvert() {
 
 void Hud::OnFrame() {
   // Adverts exist only where the placement does; the network is asked only then.
-  bool showing = false;
-  if (VantorEngine::AdsManager::Instance()) {
+  bool showing = VantorEngine::AdsManager::Instance() && Host::AdNetwork::Current().IsShowing();
+  if (showing) {
     Host::AdScreen screen = Host::AdNetwork::Current().Screen();
-    showing = screen.kind != Host::AdKind::None;
-    if (Host::Label* label = advertCountdown.Get(); label && showing) {
+    if (Host::Label* label = advertCountdown.Get()) {
       int left = screen.remaining < 0 ? -1 : static_cast<int>(screen.remaining + 0.999);
       label->SetText(left < 0 ? std::string("Advertisement") : "Advertisement - " + std::to_string(left) + " s");
     }
