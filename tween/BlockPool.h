@@ -81,9 +81,9 @@ BlockPool& PoolOf() {
 template <class T>
 struct PoolAllocator {
   using value_type = T;
-  // Objects larger than a cache line take whole lines, so the fields a tween reads every frame
-  // always fall on the same lines of its block.
-  static constexpr std::size_t kBlock = sizeof(T) > 64 ? (sizeof(T) + 63) / 64 * 64 : (sizeof(T) + 15) / 16 * 16;
+  // Blocks are whole 16-byte units and no more: a frame walks through the playing tweens in the
+  // order they were made, so what it costs follows the bytes each tween takes.
+  static constexpr std::size_t kBlock = (sizeof(T) + 15) / 16 * 16;
 
   PoolAllocator() = default;
   template <class U>
@@ -103,6 +103,15 @@ struct PoolAllocator {
   template <class U>
   bool operator==(const PoolAllocator<U>&) const noexcept {
     return true;
+  }
+};
+
+// Destroys a pooled object and gives its block back (the deleter of a tween's shared pointer).
+template <class T>
+struct PoolDelete {
+  void operator()(T* p) const noexcept {
+    std::destroy_at(p);
+    PoolAllocator<T>().deallocate(p, 1);
   }
 };
 

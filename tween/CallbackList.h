@@ -5,7 +5,9 @@
 // of the call still run), so an action may add, clear or reset freely.
 //
 // The first action is kept inline: a tween's update callback is called every frame, and reaching it
-// must not cost a trip to a separate heap block.
+// must not cost a trip to a separate heap block. Which lists are being called is kept on a chain of
+// the calling frames (one per thread) rather than in each list, so a list is one action and one
+// pointer: every byte of a tween counts when a frame walks through many of them.
 
 #include <cstddef>
 #include <functional>
@@ -14,6 +16,15 @@
 #include <vector>
 
 namespace VantorEngine::Interpolations {
+
+namespace detail {
+// A call in progress: the list being called and the call it runs inside of.
+struct CallbackCall {
+  const void* list;
+  const CallbackCall* outer;
+};
+inline thread_local const CallbackCall* tCallbackCalls = nullptr;
+}  // namespace detail
 
 template <class Target>
 class CallbackList {
@@ -36,7 +47,7 @@ class CallbackList {
   // A missing action is ignored.
   void Add(Callback callback) {
     if (!callback) return;
-    if (mInvoking > 0) {
+    if (Invoking()) {
       More().pending.push_back(std::move(callback));
     } else if (!mFirst) {
       mFirst = std::move(callback);
@@ -45,7 +56,7 @@ class CallbackList {
     }
   }
   void Clear() {
-    if (mInvoking > 0) {
+    if (Invoking()) {
       More().cleared = true;
       mMore->pending.clear();
       return;
@@ -80,14 +91,23 @@ class CallbackList {
     bool cleared = false;           // cleared while a call runs
   };
   struct Guard {
-    explicit Guard(CallbackList& l) : list(l) { ++list.mInvoking; }
+    explicit Guard(CallbackList& l) : list(l), call{&l, detail::tCallbackCalls} { detail::tCallbackCalls = &call; }
     ~Guard() {
-      if (--list.mInvoking == 0 && list.mMore) list.Settle();
+      detail::tCallbackCalls = call.outer;
+      if (list.mMore && !list.Invoking()) list.Settle();
     }
     Guard(const Guard&) = delete;
     Guard& operator=(const Guard&) = delete;
     CallbackList& list;
+    detail::CallbackCall call;
   };
+
+  // True while a call of this list runs (in this thread): actions added or cleared wait for its end.
+  bool Invoking() const {
+    for (const detail::CallbackCall* c = detail::tCallbackCalls; c; c = c->outer)
+      if (c->list == this) return true;
+    return false;
+  }
 
   Overflow& More() {
     if (!mMore) mMore = std::make_unique<Overflow>();
@@ -115,7 +135,6 @@ class CallbackList {
 
   Callback mFirst;
   std::unique_ptr<Overflow> mMore;
-  int mInvoking = 0;
 };
 
 }  // namespace VantorEngine::Interpolations

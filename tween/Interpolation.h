@@ -16,6 +16,7 @@
 // is destroyed, and a tween bound with SetSceneObject ends when that object is gone.
 
 #include <any>
+#include <cstring>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -180,6 +181,27 @@ Host::Routine MakeInterpolationRoutine(std::shared_ptr<Interpolations::Interpola
 namespace VantorEngine::Interpolations {
 
 namespace detail {
+// A tween's timing, read only at the ends of plays and pauses; these defaults hold while a tween
+// has no extras block.
+struct TweenTiming {
+  float startDelay = 0;
+  int repeatCount = 1;
+  float repeatInterval = 0;
+  float lastTimeScale = 1;  // the time scale PauseFor saved
+};
+
+// An enumeration kept in one byte. A value outside 0..254 (no named one is) is kept as 255, so it
+// stays outside every named value instead of wrapping onto one.
+template <class E>
+struct SmallEnum {
+  std::uint8_t value = 0;
+  constexpr SmallEnum(E e = E{})
+      : value(static_cast<std::uint8_t>(static_cast<long long>(e) >= 0 && static_cast<long long>(e) < 255
+                                             ? static_cast<long long>(e)
+                                             : 255)) {}
+  constexpr operator E() const { return static_cast<E>(value); }
+};
+
 // The larger value; a NaN first argument gives the second, so a NaN delay counts as none.
 inline float Max(float a, float b) { return a > b ? a : b; }
 [[noreturn]] void ThrowMissingValue(const char* operation);
@@ -199,7 +221,6 @@ class Interpolation final : public Interpolable, public std::enable_shared_from_
   static const std::vector<std::type_index>& SupportedTypes() { return Interpolations::SupportedTypes(); }
 
   Interpolation(T from, T to, float duration, Setter<T> setter) {
-    mLastTimeScale = 1;
     Reset(std::move(from), std::move(to), duration, std::move(setter));
   }
 
@@ -212,11 +233,7 @@ class Interpolation final : public Interpolable, public std::enable_shared_from_
     mDuration = duration;
     mEaseType = EaseType::Linear;
     mLoopType = LoopType::Restart;
-    mRepeatCount = 1;
-    mRepeatInterval = 0;
-    mStartDelay = 0;
     mTimeScale = 1;
-    mLastTimeScale = 1;
     mDisableOnPause = true;
     mDisableOnHide = true;
     isTerminated = false;
@@ -224,6 +241,7 @@ class Interpolation final : public Interpolable, public std::enable_shared_from_
     mHasSceneObject = false;
     mUpdateCallback.Clear();
     if (mExtras) {
+      mExtras->timing = Timing{};
       mExtras->customEase.reset();
       mExtras->start.Clear();
       mExtras->pause.Clear();
@@ -265,7 +283,7 @@ class Interpolation final : public Interpolable, public std::enable_shared_from_
   // Freezes the tween for `time` scaled seconds, then restores the time scale it had.
   void PauseFor(float time) override {
     float d = detail::Max(time, 0.0f);
-    mLastTimeScale = mTimeScale;
+    SetTiming(&Timing::lastTimeScale, mTimeScale);
     mTimeScale = 0;
     playing = false;
     paused = true;
@@ -274,7 +292,7 @@ class Interpolation final : public Interpolable, public std::enable_shared_from_
     if (weak.expired()) detail::LogNotShared("PauseFor");
     Vantor::After(d, [weak] {
       if (auto t = weak.lock()) {
-        t->mTimeScale = t->mLastTimeScale;
+        t->mTimeScale = t->timing().lastTimeScale;
         t->paused = false;
       }
     });
@@ -282,7 +300,7 @@ class Interpolation final : public Interpolable, public std::enable_shared_from_
 
   // Time scale 0, or back to the scale saved by the last PauseFor (1 if none ran).
   void TogglePause() override {
-    mTimeScale = mTimeScale > 0 ? 0.0f : mLastTimeScale;
+    mTimeScale = mTimeScale > 0 ? 0.0f : timing().lastTimeScale;
     paused = mTimeScale == 0;
     if (paused) {
       if (mExtras) mExtras->pause.Invoke(*this);
@@ -311,16 +329,16 @@ class Interpolation final : public Interpolable, public std::enable_shared_from_
     return *this;
   }
   Interpolation& SetStartDelay(float delay) override {
-    mStartDelay = detail::Max(delay, 0.0f);
+    SetTiming(&Timing::startDelay, detail::Max(delay, 0.0f));
     return *this;
   }
   Interpolation& SetRepeat(int repeat, LoopType loopType) override {
-    mRepeatCount = repeat > -1 ? repeat : -1;
+    SetTiming(&Timing::repeatCount, repeat > -1 ? repeat : -1);
     mLoopType = loopType;
     return *this;
   }
   Interpolation& SetRepeatInterval(float interval) override {
-    mRepeatInterval = detail::Max(interval, 0.0f);
+    SetTiming(&Timing::repeatInterval, detail::Max(interval, 0.0f));
     return *this;
   }
   Interpolation& SetEase(EaseType easeType) override {
@@ -336,9 +354,9 @@ class Interpolation final : public Interpolable, public std::enable_shared_from_
   // Copied as given, without the clamping of the single setters.
   Interpolation& SetOptions(const InterpolationOptions& options) override {
     mDuration = options.duration;
-    mStartDelay = options.delay;
-    mRepeatCount = options.repeat;
-    mRepeatInterval = options.repeatInterval;
+    SetTiming(&Timing::startDelay, options.delay);
+    SetTiming(&Timing::repeatCount, options.repeat);
+    SetTiming(&Timing::repeatInterval, options.repeatInterval);
     mLoopType = options.repeatType;
     mEaseType = options.ease;
     if (options.curve || mExtras) Extra().customEase = options.curve;
@@ -411,12 +429,12 @@ class Interpolation final : public Interpolable, public std::enable_shared_from_
   // custom curve and rotation mode; not the values, duration, time scale, binding or callbacks.
   template <class TOther>
   Interpolation<TOther>& CopyTo(Interpolation<TOther>& other) const {
-    other.mRepeatCount = mRepeatCount;
+    other.SetTiming(&Timing::repeatCount, repeatCount());
     other.mLoopType = mLoopType;
     other.mDisableOnPause = mDisableOnPause;
     other.mDisableOnHide = mDisableOnHide;
-    other.mStartDelay = mStartDelay;
-    other.mRepeatInterval = mRepeatInterval;
+    other.SetTiming(&Timing::startDelay, startDelay());
+    other.SetTiming(&Timing::repeatInterval, repeatInterval());
     other.mEaseType = mEaseType;
     if (mExtras || other.mExtras) other.Extra().customEase = customEase();
     other.mRotationMode = mRotationMode;
@@ -432,9 +450,9 @@ class Interpolation final : public Interpolable, public std::enable_shared_from_
   bool IsDisableOnPause() const { return mDisableOnPause; }
   EaseType easeType() const { return mEaseType; }
   float Duration() const { return mDuration; }
-  int repeatCount() const { return mRepeatCount; }
-  float startDelay() const { return mStartDelay; }
-  float repeatInterval() const { return mRepeatInterval; }
+  int repeatCount() const { return timing().repeatCount; }
+  float startDelay() const { return timing().startDelay; }
+  float repeatInterval() const { return timing().repeatInterval; }
   LoopType loopType() const { return mLoopType; }
   RotationMode rotationMode() const { return mRotationMode; }
   const std::optional<Host::AnimationCurve>& customEase() const {
@@ -456,8 +474,19 @@ class Interpolation final : public Interpolable, public std::enable_shared_from_
   friend class Interpolation;
   friend struct detail::TweenDriver;
 
+  using Timing = detail::TweenTiming;
+  static constexpr Timing kDefaultTiming{};
+  const Timing& timing() const { return mExtras ? mExtras->timing : kDefaultTiming; }
+  // A default value on a tween without extras needs no extras block.
+  template <class V>
+  void SetTiming(V Timing::*field, V value) {
+    if (!mExtras && std::memcmp(&value, &(kDefaultTiming.*field), sizeof(V)) == 0) return;
+    Extra().timing.*field = value;
+  }
+
   // What most tweens never use, out of the way of the fields read every frame.
   struct Extras {
+    Timing timing;
     std::optional<Host::AnimationCurve> customEase;
     Callbacks start, pause, complete, terminate;
   };
@@ -486,33 +515,30 @@ class Interpolation final : public Interpolable, public std::enable_shared_from_
     return std::any_cast<const T&>(value);
   }
 
-  // Read at the ends of plays; with the object's header they fill the first cache line of its
-  // pool block, so that a frame's step touches only the two lines after it (for the small kinds).
-  std::unique_ptr<Extras, ExtrasDelete> mExtras;  // made on first use: the custom curve and the other four callbacks
-  float mStartDelay = 0;
-  int mRepeatCount = 1;
-  float mRepeatInterval = 0;
-  float mLastTimeScale = 1;
+  template <class E>
+  using Small = detail::SmallEnum<E>;
 
-  // Read every frame.
+  // A frame streams through every playing tween, so the object is kept small: what a frame reads
+  // comes first, and what only the ends of plays and pauses read sits in the extras block. For a
+  // float tween the object and its share of the shared pointer's block take 152 bytes.
   Setter<T> mSetter;
   Callbacks mUpdateCallback;
+  std::unique_ptr<Extras, ExtrasDelete> mExtras;  // made on first use: timing, the custom curve and the other four callbacks
   T mStartValue{};
   T mEndValue{};
   float mDuration = 0;
   float mTimeScale = 1;
   float currentTime = 0;
-  EaseType mEaseType = EaseType::Linear;
-  RotationMode mRotationMode = RotationMode::Fast;
-  bool isTerminated = false;
-  bool playing = false;
-  bool paused = false;
-  bool mHasSceneObject = false;
-  bool mDisableOnPause = true;
-  bool mDisableOnHide = true;
+  Small<EaseType> mEaseType = EaseType::Linear;
+  Small<RotationMode> mRotationMode = RotationMode::Fast;
+  Small<LoopType> mLoopType = LoopType::Restart;
+  bool isTerminated : 1 = false;
+  bool playing : 1 = false;
+  bool paused : 1 = false;
+  bool mHasSceneObject : 1 = false;
+  bool mDisableOnPause : 1 = true;
+  bool mDisableOnHide : 1 = true;
   Host::Ref<Host::SceneObject> mSceneObject;
-
-  LoopType mLoopType = LoopType::Restart;
 };
 
 namespace detail {
@@ -523,7 +549,7 @@ struct TweenDriver {
   // followed by the complete callback and the repeat interval (real seconds), until the repeat count
   // is used up or the tween is terminated. The tween stays alive through the callbacks it runs.
   template <class T>
-  static TweenWait Advance(TweenSlot& s, TweenSlotEnds& e, const TweenClock& clock) {
+  [[gnu::always_inline]] static TweenWait Advance(TweenSlot& s, TweenSlotEnds& e, const TweenClock& clock) {
     // A frame in the middle of a play, kept apart from the rest so that it stays small.
     if (s.phase == TweenPhase::Playing) [[likely]] {
       Interpolation<T>& t = *static_cast<Interpolation<T>*>(s.tween);
@@ -561,10 +587,10 @@ struct TweenDriver {
             t.Terminate();
             return {TweenWaitKind::End};
           }
-          if (t.mRepeatCount != -1) ++e.loopCount;
+          if (t.repeatCount() != -1) ++e.loopCount;
           if (t.mLoopType == LoopType::Reverse) t.Reverse();
           if (t.mExtras) t.mExtras->complete.Invoke(t);
-          e.wait = t.mRepeatInterval;
+          e.wait = t.repeatInterval();
           s.phase = TweenPhase::Top;
           [[fallthrough]];
         case TweenPhase::Top:
@@ -580,7 +606,7 @@ struct TweenDriver {
           if (!e.started) {
             e.started = true;
             if (t.mExtras) t.mExtras->start.Invoke(t);
-          } else if (t.mRepeatCount == -1 && clock.frame == e.passStart) {
+          } else if (t.repeatCount() == -1 && clock.frame == e.passStart) {
             // An endless tween whose play and interval took no time (duration 0, interval 0) would
             // otherwise loop for ever inside one frame: it waits a frame between plays instead.
             s.phase = TweenPhase::AfterFrame;
@@ -588,7 +614,7 @@ struct TweenDriver {
           }
           [[fallthrough]];
         case TweenPhase::AfterFrame:
-          if (t.mRepeatCount != -1 && e.loopCount >= t.mRepeatCount) {
+          if (t.repeatCount() != -1 && e.loopCount >= t.repeatCount()) {
             t.Terminate();
             return {TweenWaitKind::End};
           }
@@ -600,13 +626,38 @@ struct TweenDriver {
     }
   }
 
+  // The lane's loop over consecutive playing slots of kind T.
+  template <class T>
+  static std::uint32_t RunSlots(TweenLane& lane, std::uint32_t c, std::uint32_t j, std::uint32_t n,
+                                const TweenClock& clock) {
+    TweenSlot* const hot = lane.HotOf(c);
+    TweenSlotEnds* const ends = lane.EndsOf(c);
+    const std::uint8_t kind = hot[j].stepper;
+    const std::uint32_t base = c << TweenLane::kChunkBits;
+    for (; j < n; ++j) {
+      TweenLane::FetchAhead(hot, j, n);
+      TweenSlot& s = hot[j];
+      if (!s.inLane) continue;
+      if (s.stepper != kind) break;
+      lane.SetBusy(base | j);
+      const TweenWait w = Advance<T>(s, ends[j], clock);
+      lane.SetBusy(TweenLane::kNone);
+      if (w.kind != TweenWaitKind::Frame || s.orphaned) [[unlikely]]
+        lane.AfterStep(base | j, w);
+    }
+    return j;
+  }
+
+  template <class T>
+  static constexpr TweenKind kKind{&Advance<T>, &RunSlots<T>};
+
   // The driving routine started by Start: it steps itself only until its first frame wait; from
   // then on the engine object's tween lane steps it with the other playing tweens, and the routine
   // itself resumes only after the waits in the real-time queue.
   template <class T>
   static Host::Routine RunInLane(std::shared_ptr<Interpolation<T>> tween) {
-    const float delay = tween->mStartDelay;
-    TweenSeat seat(std::move(tween), &Advance<T>, delay);
+    const float delay = tween->startDelay();
+    TweenSeat seat(std::move(tween), kKind<T>, delay);
     for (;;) {
       const TweenWait w = Advance<T>(seat.Slot(), seat.Ends(), TweenClock::Now());
       if (w.kind == TweenWaitKind::End) {
@@ -626,7 +677,7 @@ struct TweenDriver {
     TweenSlot s;
     TweenSlotEnds e;
     s.tween = tween.get();
-    e.wait = tween->mStartDelay;
+    e.wait = tween->startDelay();
     for (;;) {
       const TweenWait w = Advance<T>(s, e, TweenClock::Now());
       if (w.kind == TweenWaitKind::End) co_return;
@@ -648,9 +699,19 @@ template <class T>
 std::shared_ptr<Interpolations::Interpolation<T>> To(T startValue, T endValue, float duration,
                                                      std::type_identity_t<Interpolations::Setter<T>> setter) {
   static_assert(Interpolations::SupportedType<T>, "type cannot be interpolated by VantorEngine !");
-  return std::allocate_shared<Interpolations::Interpolation<T>>(
-      Interpolations::detail::PoolAllocator<Interpolations::Interpolation<T>>(), std::move(startValue),
-      std::move(endValue), duration, std::move(setter));
+  // The tween and the shared pointer's control block come from separate pools: a frame reads the
+  // tween and never the counts, so the tweens lie closer together without them.
+  using Tween = Interpolations::Interpolation<T>;
+  Interpolations::detail::PoolAllocator<Tween> pool;
+  Tween* tween = pool.allocate(1);
+  try {
+    std::construct_at(tween, std::move(startValue), std::move(endValue), duration, std::move(setter));
+  } catch (...) {
+    pool.deallocate(tween, 1);
+    throw;
+  }
+  return std::shared_ptr<Tween>(tween, Interpolations::detail::PoolDelete<Tween>{},
+                                Interpolations::detail::PoolAllocator<Tween>());
 }
 
 template <class T>

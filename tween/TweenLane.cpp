@@ -22,7 +22,7 @@ TweenLane& TweenLane::Get() {
   return *lane;
 }
 
-std::uint32_t TweenLane::Add(void* tween, TweenAdvance advance, float delay, std::uint32_t* seat) {
+std::uint32_t TweenLane::Add(void* tween, const TweenKind& kind, float delay, std::uint32_t* seat) {
   if (mLive == 0) {
     // Nothing but holes: start again from the front.
     mCount = 0;
@@ -40,7 +40,7 @@ std::uint32_t TweenLane::Add(void* tween, TweenAdvance advance, float delay, std
   TweenSlot& s = At(i);
   s = TweenSlot{};
   s.tween = tween;
-  s.stepper = StepperOf(advance);
+  s.stepper = KindOf(kind);
   TweenSlotEnds& e = Ends(i);
   e = TweenSlotEnds{};
   e.wait = delay;
@@ -49,12 +49,12 @@ std::uint32_t TweenLane::Add(void* tween, TweenAdvance advance, float delay, std
   return i;
 }
 
-std::uint8_t TweenLane::StepperOf(TweenAdvance advance) {
-  for (std::size_t k = 0; k < mStepperCount; ++k)
-    if (mSteppers[k] == advance) return static_cast<std::uint8_t>(k);
-  if (mStepperCount == kMaxSteppers) std::abort();  // one per value kind: never more than ten
-  mSteppers[mStepperCount] = advance;
-  return static_cast<std::uint8_t>(mStepperCount++);
+std::uint8_t TweenLane::KindOf(const TweenKind& kind) {
+  for (std::size_t k = 0; k < mKindCount; ++k)
+    if (mKinds[k].advance == kind.advance) return static_cast<std::uint8_t>(k);
+  if (mKindCount == kMaxKinds) std::abort();  // one per value kind: never more than ten
+  mKinds[mKindCount] = kind;
+  return static_cast<std::uint8_t>(mKindCount++);
 }
 
 // A routine enters the lane either from its start (its slot is in the tail, which waits for the
@@ -113,53 +113,22 @@ Host::Routine TweenLane::Pump(std::uint32_t id) {
   }
 }
 
-namespace {
-constexpr std::uint32_t kAhead = 24;
-}  // namespace
-
 void TweenLane::Process() {
   const TweenClock clock = TweenClock::Now();
   mProcessing = true;
   mStoppedWhileProcessing = false;
   // Slots added in this frame, before or during the loop, first step in the next one.
   const std::uint32_t count = mTailFrame == clock.frame ? mTailStart : mCount;
-  const TweenAdvance* steppers = mSteppers;
   for (std::uint32_t c = 0; c << kChunkBits < count; ++c) {
-    TweenSlot* chunk = mChunks[c]->hot;
-    TweenSlotEnds* ends = mChunks[c]->ends;
+    const TweenSlot* chunk = mChunks[c]->hot;
     const std::uint32_t n = std::min<std::uint32_t>(count - (c << kChunkBits), 1u << kChunkBits);
-    for (std::uint32_t j = 0; j < n; ++j) {
-      // Tweens live apart from their slots; fetching a few slots ahead hides most of the wait.
-      if (j + kAhead < n) {
-        if (const void* ahead = chunk[j + kAhead].tween) {
-          // The fields a step reads sit past the object's header (see Interpolation's layout).
-          __builtin_prefetch(static_cast<const char*>(ahead) + 48);
-          __builtin_prefetch(static_cast<const char*>(ahead) + 112);
-        }
-      }
-      TweenSlot& s = chunk[j];
-      if (!s.inLane) continue;
-      const std::uint32_t i = (c << kChunkBits) | j;
-      mBusy = i;
-      const TweenWait w = steppers[s.stepper](s, ends[j], clock);
-      mBusy = kNone;
-      if (s.orphaned) [[unlikely]] {
-        Free(i);
-        mKeepAlive.reset();
+    std::uint32_t j = 0;
+    while (j < n) {
+      if (!chunk[j].inLane) {
+        ++j;
         continue;
       }
-      if (w.kind == TweenWaitKind::Frame) [[likely]]
-        continue;
-      s.inLane = false;
-      Host::Routine::Handle h = ends[j].routine;
-      if (w.kind == TweenWaitKind::RealTime) {
-        Host::detail::Park(h, Host::WaitKind::RealTime, w.seconds);
-      } else {
-        // The play is over and so is the routine; stopping it releases the slot through its seat.
-        mEnding = true;
-        Host::detail::tCurrentScheduler->Stop({h.promise().record, h.promise().generation});
-        mEnding = false;
-      }
+      j = mKinds[chunk[j].stepper].run(*this, c, j, n, clock);
     }
   }
   mProcessing = false;
@@ -170,6 +139,26 @@ void TweenLane::Process() {
     EnsurePump();
   }
   if (mHoles > 0 && mHoles * 2 >= mCount) Compact();
+}
+
+void TweenLane::AfterStep(std::uint32_t i, TweenWait w) {
+  TweenSlot& s = At(i);
+  if (s.orphaned) {
+    Free(i);
+    mKeepAlive.reset();
+    return;
+  }
+  if (w.kind == TweenWaitKind::Frame) return;
+  s.inLane = false;
+  Host::Routine::Handle h = Ends(i).routine;
+  if (w.kind == TweenWaitKind::RealTime) {
+    Host::detail::Park(h, Host::WaitKind::RealTime, w.seconds);
+  } else {
+    // The play is over and so is the routine; stopping it releases the slot through its seat.
+    mEnding = true;
+    Host::detail::tCurrentScheduler->Stop({h.promise().record, h.promise().generation});
+    mEnding = false;
+  }
 }
 
 void TweenLane::Compact() {

@@ -8,7 +8,8 @@
 // lane, and one routine on the engine object (the pump) steps every playing slot in one loop, in
 // the order the tweens were started, each time the next-frame routines resume. That spares a
 // coroutine resume, a scheduler record and a queue entry per tween per frame, and the frame's time
-// is read once for all of them.
+// is read once for all of them. Slots that follow one another with the same value kind are stepped
+// by one loop of that kind (a run), so a frame makes no call through a pointer per tween.
 //
 // The slot belongs to the tween's routine: the routine's frame holds a TweenSeat, whose destruction
 // (however the routine ends) releases the slot. A routine stopped while the pump is in the middle of
@@ -44,14 +45,25 @@ enum class TweenPhase : std::uint8_t { Top, AfterWait, AfterFrame, Playing };
 
 struct TweenSlot;
 struct TweenSlotEnds;
+class TweenLane;
+// One step of one driver.
 using TweenAdvance = TweenWait (*)(TweenSlot&, TweenSlotEnds&, const TweenClock&);
+// Steps the playing slots of chunk `chunk` from `j` up to `n` while they are of the kind of slot
+// `j` (slots out of the lane are passed over); returns where it stopped.
+using TweenRun = std::uint32_t (*)(TweenLane&, std::uint32_t chunk, std::uint32_t j, std::uint32_t n,
+                                   const TweenClock&);
+// What the lane knows of a value kind.
+struct TweenKind {
+  TweenAdvance advance;
+  TweenRun run;
+};
 
 // One driver's state, in two parts. This one is what a frame of a running play reads; it is kept
 // to 16 bytes, because stepping many tweens is bound by the memory it touches.
 struct TweenSlot {
   void* tween = nullptr;      // the Interpolation<T> the slot's stepper steps; null once the slot is free
   float timer = 0;            // elapsed seconds of the current play
-  std::uint8_t stepper = 0;   // TweenLane's stepper for the tween's kind
+  std::uint8_t stepper = 0;   // TweenLane's entry for the tween's value kind
   bool inLane = false;        // stepped by the pump every frame
   bool orphaned = false;      // its routine was stopped during its step
   TweenPhase phase = TweenPhase::Top;
@@ -73,8 +85,7 @@ class TweenLane {
   static TweenLane& Get();
 
   // A new slot at the end of the lane, in the loop's head with `delay` to wait.
-  std::uint32_t Add(void* tween, TweenAdvance advance, float delay, std::uint32_t* seat);
-  TweenAdvance Stepper(const TweenSlot& s) const { return mSteppers[s.stepper]; }
+  std::uint32_t Add(void* tween, const TweenKind& kind, float delay, std::uint32_t* seat);
   TweenSlot& At(std::uint32_t i) { return mChunks[i >> kChunkBits]->hot[i & kChunkMask]; }
   TweenSlotEnds& Ends(std::uint32_t i) { return mChunks[i >> kChunkBits]->ends[i & kChunkMask]; }
   // The routine parks in the lane: from the next frame on, the pump steps it.
@@ -85,18 +96,40 @@ class TweenLane {
 
   std::uint32_t LiveCount() const { return mLive; }
 
- private:
+  // ---- for the runs ----
   static constexpr std::uint32_t kChunkBits = 10;
-  static constexpr std::uint32_t kChunkMask = (1u << kChunkBits) - 1;
   static constexpr std::uint32_t kNone = 0xffffffffu;
-  static constexpr std::size_t kMaxSteppers = 16;  // one per value kind
+  TweenSlot* HotOf(std::uint32_t chunk) { return mChunks[chunk]->hot; }
+  TweenSlotEnds* EndsOf(std::uint32_t chunk) { return mChunks[chunk]->ends; }
+  // The slot a run is stepping (a routine stopped from inside its own step is let go after it).
+  void SetBusy(std::uint32_t i) { mBusy = i; }
+  // Tweens live apart from their slots; fetching a few slots ahead hides most of the wait. Always
+  // inlined: a function made only of prefetches has no visible effect, and GCC drops calls to it.
+  [[gnu::always_inline]] static void FetchAhead(const TweenSlot* hot, std::uint32_t j, std::uint32_t n) {
+    if (j + kAhead >= n) return;
+    if (const void* ahead = hot[j + kAhead].tween) {
+      // The fields a step reads follow the object's header (see Interpolation's layout): up to
+      // three cache lines from 24 bytes in.
+      const char* p = static_cast<const char*>(ahead);
+      __builtin_prefetch(p + 24);
+      __builtin_prefetch(p + 80);
+      __builtin_prefetch(p + 135);
+    }
+  }
+  // After a step that did not simply wait for the next frame, or whose routine was stopped in it.
+  void AfterStep(std::uint32_t i, TweenWait w);
+
+ private:
+  static constexpr std::uint32_t kChunkMask = (1u << kChunkBits) - 1;
+  static constexpr std::uint32_t kAhead = 32;
+  static constexpr std::size_t kMaxKinds = 16;  // one per value kind
 
   static Host::Routine Pump(std::uint32_t id);
   void EnsurePump();
   void Process();
   void Free(std::uint32_t i);
   void Compact();
-  std::uint8_t StepperOf(TweenAdvance advance);
+  std::uint8_t KindOf(const TweenKind& kind);
 
   // Slots live in fixed chunks, so a slot does not move while a step (and whatever its callbacks
   // start) runs; holes left by ended routines are squeezed out after the pump's loop.
@@ -110,8 +143,8 @@ class TweenLane {
   std::uint32_t mTailStart = 0;
   std::uint32_t mTailFrame = 0;
   // A fixed table: a callback may start a tween of a new kind while the pump walks the lane.
-  TweenAdvance mSteppers[kMaxSteppers] = {};
-  std::size_t mStepperCount = 0;
+  TweenKind mKinds[kMaxKinds] = {};
+  std::size_t mKindCount = 0;
   std::uint32_t mLive = 0;
   std::uint32_t mHoles = 0;
   std::uint32_t mBusy = kNone;  // the slot the pump is stepping
@@ -126,8 +159,8 @@ class TweenLane {
 // The owning routine's hold on its slot (a local of the routine, so it goes with the routine).
 class TweenSeat {
  public:
-  TweenSeat(std::shared_ptr<void> owner, TweenAdvance advance, float delay)
-      : mOwner(std::move(owner)), mIndex(TweenLane::Get().Add(mOwner.get(), advance, delay, &mIndex)) {}
+  TweenSeat(std::shared_ptr<void> owner, const TweenKind& kind, float delay)
+      : mOwner(std::move(owner)), mIndex(TweenLane::Get().Add(mOwner.get(), kind, delay, &mIndex)) {}
   ~TweenSeat() { TweenLane::Get().Release(mIndex, mOwner, mEnded); }
   TweenSeat(const TweenSeat&) = delete;
   TweenSeat& operator=(const TweenSeat&) = delete;

@@ -3,7 +3,8 @@
 // object), once through tweeny (the peer) and once as a bare loop that evaluates the same easing
 // and writes through the same kind of setter. Goals: our frame at most 0.5x tweeny's and at most
 // 4x the bare loop; a steady frame allocates nothing; To, Start and the completion of one tween
-// cost at most 4 heap allocations together. Also: the bare loop's work run as one routine per item
+// cost at most 4 heap allocations together. The ratio to the bare loop is also measured from frames
+// of the two taken in turns (BM_FrameRatioToBareLoop). Also: the bare loop's work run as one routine per item
 // (what the one-routine-per-tween design costs by itself), and nanoseconds per evaluation of every
 // ease type. Arg 0 is the linear ease, arg 1 quad in-out.
 //
@@ -16,6 +17,7 @@
 #include <benchmark/benchmark.h>
 
 #include <array>
+#include <chrono>
 #include <memory>
 #include <string>
 #include <vector>
@@ -58,26 +60,34 @@ void PerTweenCounters(benchmark::State& state, long long allocations) {
 
 // ---- the framework ----
 
-void BM_FrameOf100kTweens(benchmark::State& state) {
-  Engine engine;
-  std::vector<float> slots(kTweens);
-  long long updates = 0;
-  const EaseType ease = EaseOf(state);
-  for (int i = 0; i < kTweens; ++i) {
-    float* slot = &slots[static_cast<std::size_t>(i)];
-    VantorEngine::To(0.0f, 1.0f, kLongPlay, [slot](float v) { *slot = v; })
-        ->SetEase(ease)
-        .OnUpdate([&updates](Interpolable&) { ++updates; })
-        .Start();
+// 100,000 playing float tweens on the engine object, each with an update callback.
+struct FrameworkTweens {
+  explicit FrameworkTweens(EaseType ease) : slots(kTweens) {
+    for (int i = 0; i < kTweens; ++i) {
+      float* slot = &slots[static_cast<std::size_t>(i)];
+      VantorEngine::To(0.0f, 1.0f, kLongPlay, [slot](float v) { *slot = v; })
+          ->SetEase(ease)
+          .OnUpdate([this](Interpolable&) { ++updates; })
+          .Start();
+    }
+    engine.world->Frame(kFrame);  // warm
+    updates = 0;
   }
-  engine.world->Frame(kFrame);  // warm
-  const long long before = Allocations();
-  for (auto _ : state) {
+  void Frame() {
     engine.world->Frame(kFrame);
     benchmark::DoNotOptimize(slots.data());
   }
+  Engine engine;
+  std::vector<float> slots;
+  long long updates = 0;
+};
+
+void BM_FrameOf100kTweens(benchmark::State& state) {
+  FrameworkTweens tweens(EaseOf(state));
+  const long long before = Allocations();
+  for (auto _ : state) tweens.Frame();
   const long long allocations = Allocations() - before;
-  if (updates < state.iterations() * kTweens) state.SkipWithError("not every tween was stepped every frame");
+  if (tweens.updates < state.iterations() * kTweens) state.SkipWithError("not every tween was stepped every frame");
   PerTweenCounters(state, allocations);
   SetEaseLabel(state);
 }
@@ -122,30 +132,68 @@ BENCHMARK(BM_FrameOf100kTweenyTweens)->Arg(0)->Arg(1)->Unit(benchmark::kMillisec
 
 // ---- the floor: the same easing and the same kind of setter, in a plain loop ----
 
-void BM_FrameOf100kBareLoop(benchmark::State& state) {
+struct BareLoop {
   struct Item {
     float start = 0, end = 1, duration = kLongPlay, timer = 0;
     Setter<float> setter;
   };
-  std::vector<float> slots(kTweens);
-  std::vector<Item> items(kTweens);
-  for (int i = 0; i < kTweens; ++i) {
-    float* slot = &slots[static_cast<std::size_t>(i)];
-    items[static_cast<std::size_t>(i)].setter = [slot](float v) { *slot = v; };
+  explicit BareLoop(EaseType e) : ease(e), slots(kTweens), items(kTweens) {
+    for (int i = 0; i < kTweens; ++i) {
+      float* slot = &slots[static_cast<std::size_t>(i)];
+      items[static_cast<std::size_t>(i)].setter = [slot](float v) { *slot = v; };
+    }
   }
-  const EaseType ease = EaseOf(state);
-  const long long before = Allocations();
-  for (auto _ : state) {
+  void Frame() {
     for (auto& it : items) {
       it.timer += kFrame;
       it.setter(Easing::Ease(ease, it.start, it.end, it.timer / it.duration, nullptr));
     }
     benchmark::DoNotOptimize(slots.data());
   }
+  EaseType ease;
+  std::vector<float> slots;
+  std::vector<Item> items;
+};
+
+void BM_FrameOf100kBareLoop(benchmark::State& state) {
+  BareLoop loop(EaseOf(state));
+  const long long before = Allocations();
+  for (auto _ : state) loop.Frame();
   PerTweenCounters(state, Allocations() - before);
   SetEaseLabel(state);
 }
 BENCHMARK(BM_FrameOf100kBareLoop)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+// The ratio of the two, from short stretches of frames taken in turns: on a shared machine a load
+// that comes and goes then weighs on both sides alike. The first frame of each stretch (which
+// finds the other side's data in the caches) is not counted.
+void BM_FrameRatioToBareLoop(benchmark::State& state) {
+  FrameworkTweens tweens(EaseOf(state));
+  BareLoop loop(EaseOf(state));
+  using Clock = std::chrono::steady_clock;
+  constexpr int kStretch = 8;
+  Clock::duration ours{}, bare{};
+  long long counted = 0;
+  for (auto _ : state) {
+    tweens.Frame();
+    auto t0 = Clock::now();
+    for (int i = 1; i < kStretch; ++i) tweens.Frame();
+    ours += Clock::now() - t0;
+    loop.Frame();
+    t0 = Clock::now();
+    for (int i = 1; i < kStretch; ++i) loop.Frame();
+    bare += Clock::now() - t0;
+    counted += kStretch - 1;
+  }
+  const auto perTween = [&](Clock::duration d) {
+    return std::chrono::duration<double, std::nano>(d).count() / static_cast<double>(counted) / kTweens;
+  };
+  state.counters["ours_ns"] = perTween(ours);
+  state.counters["bare_ns"] = perTween(bare);
+  state.counters["ratio"] = perTween(ours) / perTween(bare);
+  SetEaseLabel(state);
+}
+BENCHMARK(BM_FrameRatioToBareLoop)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 // ---- what one routine per tween costs by itself: the bare loop's work, one routine per item ----
 

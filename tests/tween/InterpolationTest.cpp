@@ -669,6 +669,63 @@ TEST_F(TweenTest, CallbackListsCanBeReadAndReplaced) {
   EXPECT_EQ(replacement.Count(), 2);  // a copy was taken
 }
 
+TEST(CallbackListTest, ListsCalledInsideEachOtherDeferOnlyTheirOwnChanges) {
+  CallbackList<int> outer, inner;
+  std::vector<std::string> calls;
+  inner.Add([&](int& depth) {
+    calls.push_back("inner " + std::to_string(depth));
+    // The outer list is still being called: this waits for its next call.
+    outer.Add([&](int&) { calls.push_back("outer added"); });
+    // So is this list itself.
+    inner.Add([&](int&) { calls.push_back("inner added"); });
+  });
+  outer.Add([&](int& depth) {
+    calls.push_back("outer " + std::to_string(depth));
+    int nested = depth + 1;
+    inner.Invoke(nested);
+    // The inner call is over: what it added to its own list is there now, the outer addition not yet.
+    EXPECT_EQ(inner.Count(), 2);
+    EXPECT_EQ(outer.Count(), 2);
+  });
+  int depth = 0;
+  outer.Invoke(depth);
+  EXPECT_EQ(calls, (std::vector<std::string>{"outer 0", "inner 1"}));
+  EXPECT_EQ(outer.Count(), 2);
+
+  // A list called again from its own action: an action added inside waits for the outermost call.
+  CallbackList<int> self;
+  int runs = 0, added = 0;
+  self.Add([&](int& n) {
+    ++runs;
+    if (n++ == 0) {
+      self.Invoke(n);
+      self.Add([&](int&) { ++added; });
+      self.Clear();  // once the outermost call is over
+    }
+  });
+  int n = 0;
+  self.Invoke(n);
+  EXPECT_EQ(runs, 2);
+  EXPECT_EQ(added, 0);
+  EXPECT_TRUE(self.Empty());
+}
+
+TEST_F(TweenTest, AnEaseOutsideTheNamedOnesEasesLinearly) {
+  // 258 is 2 (QuadIn) in its lowest byte; it must not turn into that ease.
+  for (int value : {-1, 42, 258, 100000}) {
+    std::vector<float> linear, other;
+    auto reference = To(0.0f, 8.0f, 1.0f, [&](float v) { linear.push_back(v); });
+    auto tween = To(0.0f, 8.0f, 1.0f, [&](float v) { other.push_back(v); });
+    tween->SetEase(static_cast<EaseType>(value));
+    reference->Start();
+    tween->Start();
+    Frames(10);
+    ASSERT_GE(linear.size(), 8u);
+    EXPECT_EQ(other, linear) << "ease " << value;
+    EXPECT_EQ(linear.back(), 8.0f);
+  }
+}
+
 TEST_F(TweenTest, StartNeedsSharedOwnership) {
   Interpolation<float> local(0, 1, 1, Record());
   local.Start();
