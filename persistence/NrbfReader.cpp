@@ -339,6 +339,9 @@ class Decoder {
     }
   }
 
+  // An entry read in place (Entry()), if the next record is one; see ReadEntryInPlace.
+  [[gnu::always_inline]] bool NextEntry() { return ReadEntryInPlace(); }
+
   std::span<Decoded> Objects() { return std::span<Decoded>(mObjects.data(), mObjectCount); }
   // Valid until the next call of Next(): its texts point into the source's buffer.
   const InPlaceEntry& Entry() const { return mEntry; }
@@ -355,7 +358,7 @@ class Decoder {
   // decodes the same bytes the same way or reports their fault. Members are taken only in the
   // forms the builder's Entry() accepts without complaint, so only the type's value and the ids are
   // left to check.
-  bool ReadEntryInPlace() {
+  [[gnu::always_inline]] bool ReadEntryInPlace() {
     const std::uint8_t* const start = mIn.Peek();
     const std::uint8_t* const end = start + mIn.Buffered();
     if (end - start < 14 || *start != static_cast<std::uint8_t>(RecordType::ClassWithId)) return false;
@@ -400,8 +403,9 @@ class Decoder {
     // mKey: a text or a reference; mValue: the class's primitive, or for a text class a text, a
     // reference or null; mErrorMessage: null, a text or a reference.
     if (!(p = InPlaceTextMember(p, end, parts.key, false))) return false;
+    // Only its kind and the member of that kind are read.
     Value& value = parts.primitive;
-    value = Value{};
+    value.kind = Value::Kind::Null;
     if (kind == kTextKind) {
       if (!(p = InPlaceTextMember(p, end, parts.value, true))) return false;
     } else {
@@ -1019,7 +1023,7 @@ class Builder {
 
   // An entry the decoder read in place: only its type's value and the ids are left to check, in
   // the order Entry() checks them.
-  void Take(const InPlaceEntry& e) {
+  [[gnu::always_inline]] void Take(const InPlaceEntry& e) {
     PrefType type = PrefType::Integer;
     switch (e.type) {
       case InPlaceEntry::Type::Integer: type = TypeOf(e.typeValue, e.parts.offset); break;
@@ -1050,12 +1054,27 @@ class Builder {
     std::array<ListShape, PrefTypeCount> shapes{};
     std::vector<std::uint32_t> order;
     order.reserve(mEntries.size());
+    // Entries are nearly always made in the order the storage arrays name them; while that holds
+    // (`inOrder`), the lists below take runs of them as they are.
+    std::uint32_t after = 0;
+    bool inOrder = true;
     for (std::size_t i = 0; i < PrefTypeCount; ++i) {
       Node& inner = NodeOf(outerArray.elementIds[i], NodeKind::InnerList, "a list of entries", outerArray.offset);
       if (inner.claimed) Fail(inner.offset, "the same list of entries appears twice in the store");
       inner.claimed = true;
       Node& storage = StorageOf(inner, ElementKind::Entries);
-      for (std::int32_t id : storage.elementIds) order.push_back(ClaimEntry(id, i, storage.offset));
+      for (std::int32_t id : storage.elementIds) {
+        // Ids are unique (the id table refuses one used twice), so where entries were made with
+        // consecutive ids, the entry an id names is found by subtraction, as the table would.
+        const std::int64_t k = std::int64_t{id} - mFirstEntryId;
+        const std::uint32_t index = mConsecutiveIds && k >= 0 && k < static_cast<std::int64_t>(mEntries.size())
+                                        ? static_cast<std::uint32_t>(k)
+                                        : EntryIndexOf(id, storage.offset);
+        inOrder = inOrder && index == after;
+        ClaimEntry(index, id, i, storage.offset);
+        order.push_back(index);
+        after = index + 1;
+      }
       shapes[i] = {storage.elementIds.size(), storage.length, inner.version};
     }
     const std::int32_t capacity = outerArray.length, version = outer.version;
@@ -1067,8 +1086,20 @@ class Builder {
     const std::uint32_t* next = order.data();
     for (const ListShape& shape : shapes) {
       std::vector<std::unique_ptr<IPref>> entries;
-      entries.reserve(shape.count);
-      for (std::size_t k = 0; k < shape.count; ++k) entries.push_back(std::move(mEntries[*next++]));
+      if (shape.count == 0) {
+        // Nothing to take (and mEntries may have gone to a list already).
+      } else if (inOrder && shape.count == mEntries.size()) {
+        // Every entry, in the order made: the list takes them as they are.
+        entries = std::move(mEntries);
+      } else if (inOrder) {
+        auto from = mEntries.begin() + static_cast<std::ptrdiff_t>(next - order.data());
+        entries.assign(std::make_move_iterator(from),
+                       std::make_move_iterator(from + static_cast<std::ptrdiff_t>(shape.count)));
+      } else {
+        entries.reserve(shape.count);
+        for (std::size_t k = 0; k < shape.count; ++k) entries.push_back(std::move(mEntries[next[k]]));
+      }
+      next += shape.count;
       lists.emplace_back(std::move(entries), shape.capacity, shape.version);
     }
     return VP::PreferenceLists(std::move(lists), capacity, version);
@@ -1109,8 +1140,11 @@ class Builder {
     return v.i32;
   }
   static PrefType TypeOf(std::int32_t value, std::uint64_t at) {
-    if (value < 0 || value >= PrefTypeCount) Fail(at, "an entry has the type " + std::to_string(value));
+    if (value < 0 || value >= PrefTypeCount) NoSuchType(value, at);
     return static_cast<PrefType>(value);
+  }
+  [[noreturn, gnu::noinline]] static void NoSuchType(std::int32_t value, std::uint64_t at) {
+    Fail(at, "an entry has the type " + std::to_string(value));
   }
 
   void ClassObject(Decoder& d, Decoded& o) {
@@ -1213,6 +1247,8 @@ class Builder {
     if (p.error.inlineId) made->SetErrorMessage(std::string(p.error.text));
     mEntries.push_back(std::move(made));
     mEntryKinds.push_back({static_cast<std::uint8_t>(p.kind), static_cast<std::uint8_t>(type), false});
+    if (entry == 0) mFirstEntryId = p.id;
+    mConsecutiveIds = mConsecutiveIds && std::int64_t{p.id} == mFirstEntryId + entry;
     mIds.Add(p.id, Ref::Entry, entry, p.offset);
     if (p.key.inlineId) mIds.Add(p.key.inlineId, Ref::KeyText, entry, p.offset);
     if (p.value.inlineId) mIds.Add(p.value.inlineId, Ref::ValueText, entry, p.offset);
@@ -1314,12 +1350,16 @@ class Builder {
     return array;
   }
 
-  // The index of entry `id`, checked to belong in `list`, and marked as placed.
-  std::uint32_t ClaimEntry(std::int32_t id, std::size_t list, std::uint64_t at) {
+  // The index of entry `id`.
+  std::uint32_t EntryIndexOf(std::int32_t id, std::uint64_t at) const {
     IdTable::Found f = Resolve(id, at);
     if (f.ref != Ref::Entry) Fail(at, "object " + std::to_string(id) + " in a list of entries is not an entry");
-    const std::unique_ptr<IPref>& entry = mEntries[f.payload];
-    EntryKind& kinds = mEntryKinds[f.payload];
+    return f.payload;
+  }
+  // Checks entry `index` (whose id is `id`) belongs in `list`, and marks it as placed.
+  void ClaimEntry(std::uint32_t index, std::int32_t id, std::size_t list, std::uint64_t at) {
+    const std::unique_ptr<IPref>& entry = mEntries[index];
+    EntryKind& kinds = mEntryKinds[index];
     if (kinds.placed) Fail(at, "entry " + std::to_string(id) + " appears twice in the store");
     kinds.placed = true;
     const auto type = static_cast<PrefType>(list);
@@ -1331,7 +1371,6 @@ class Builder {
       Fail(at, "the entry " + Printable(entry->Key()) + " of the " + ToString(type) + " list has the type " +
                    ToString(entry->Type()));
     }
-    return f.payload;
   }
 
   IdTable mIds;
@@ -1347,6 +1386,10 @@ class Builder {
     bool placed;  // in a list already
   };
   std::vector<EntryKind> mEntryKinds;
+  // Whether entry k has the id mFirstEntryId + k, for every k so far (writers number the entries
+  // one after the other as their storage arrays name them).
+  bool mConsecutiveIds = true;
+  std::int64_t mFirstEntryId = 0;
   std::vector<std::string> mTexts;
   std::vector<Fixup> mFixups;
 };
@@ -1359,6 +1402,11 @@ VP::PreferenceLists ReadPreferences(ByteSource& in) {
     decoder.Start();
     Builder builder(in.Size());
     for (;;) {
+      // Nearly every record: an entry read in place, taken here without the general decoding.
+      if (decoder.NextEntry()) {
+        builder.Take(decoder.Entry());
+        continue;
+      }
       const Decoder::Got got = decoder.Next();
       if (got == Decoder::Got::End) break;
       if (got == Decoder::Got::Entry) builder.Take(decoder.Entry());

@@ -63,12 +63,30 @@ class Cursor {
       n >>= 7;
     }
     *mP++ = static_cast<std::uint8_t>(n);
-    if (!s.empty()) std::memcpy(mP, s.data(), s.size());
+    Copy(s.data(), s.size());
     mP += s.size();
   }
   std::uint8_t* Position() const { return mP; }
 
  private:
+  // Nearly every text is a short key: two overlapping loads and stores instead of a call.
+  [[gnu::always_inline]] void Copy(const char* from, std::size_t n) {
+    if (n >= 8 && n <= 16) {
+      std::uint64_t a, b;
+      std::memcpy(&a, from, 8);
+      std::memcpy(&b, from + n - 8, 8);
+      std::memcpy(mP, &a, 8);
+      std::memcpy(mP + n - 8, &b, 8);
+    } else if (n >= 4 && n < 8) {
+      std::uint32_t a, b;
+      std::memcpy(&a, from, 4);
+      std::memcpy(&b, from + n - 4, 4);
+      std::memcpy(mP, &a, 4);
+      std::memcpy(mP + n - 4, &b, 4);
+    } else if (n != 0) {
+      std::memcpy(mP, from, n);
+    }
+  }
   template <class U>
   void Store(U v) {
     if constexpr (std::endian::native == std::endian::big) v = ByteSwapped(v);
@@ -330,9 +348,7 @@ class GraphWriter {
     }
 
     std::int32_t next = firstEntryId;
-    for (std::size_t i = 0; i < PrefTypeCount; ++i) {
-      for (const auto& entry : mLists[i]) Entry(i, *entry, next++);
-    }
+    for (std::size_t i = 0; i < PrefTypeCount; ++i) Entries(i, next);
     mOut.Record(RecordType::MessageEnd);
     return mOut.Take();
   }
@@ -371,9 +387,12 @@ class GraphWriter {
       mOut.Int32(count);
     }
   }
-  static void CheckText(std::string_view s) {
-    if (!IsValidUtf8(s)) throw std::invalid_argument("A key or text of the store is not valid UTF-8");
+  [[gnu::always_inline]] static void CheckText(std::string_view s) {
+    if (!IsValidUtf8(s)) NotUtf8();
     Output::CheckLength(s);
+  }
+  [[noreturn, gnu::noinline]] static void NotUtf8() {
+    throw std::invalid_argument("A key or text of the store is not valid UTF-8");
   }
   // Room a text takes at most (TextInto).
   static constexpr std::size_t TextRoom(std::string_view s) { return 10 + s.size(); }
@@ -397,28 +416,61 @@ class GraphWriter {
     c.String(s);
   }
 
-  void Entry(std::size_t list, const IPref& entry, std::int32_t id) {
+  // The entries of one list, with ids from `next` on; the value type is chosen once per list.
+  void Entries(std::size_t list, std::int32_t& next) {
     switch (ValueKindOfList(list)) {
-      case 0: Entry<int>(list, entry, id); break;
-      case 1: Entry<float>(list, entry, id); break;
-      case 2: Entry<double>(list, entry, id); break;
-      case 3: Entry<std::int64_t>(list, entry, id); break;
-      case 4: Entry<std::string>(list, entry, id); break;
-      default: Entry<bool>(list, entry, id); break;
+      case 0: Entries<int>(list, next); break;
+      case 1: Entries<float>(list, next); break;
+      case 2: Entries<double>(list, next); break;
+      case 3: Entries<std::int64_t>(list, next); break;
+      case 4: Entries<std::string>(list, next); break;
+      default: Entries<bool>(list, next); break;
     }
   }
   // Through the entry's own class when it holds the list's value type, so its accessors are direct
   // calls; otherwise through the interface, which fails at the value.
   template <class T>
-  void Entry(std::size_t list, const IPref& entry, std::int32_t id) {
-    if (typeid(entry) == typeid(VP::Pref<T>)) {
-      EntryOf<T>(list, static_cast<const VP::Pref<T>&>(entry), id);
+  void Entries(std::size_t list, std::int32_t& next) {
+    for (const auto& entry : mLists[list]) {
+      if (typeid(*entry) == typeid(VP::Pref<T>)) {
+        const auto& e = static_cast<const VP::Pref<T>&>(*entry);
+        if (!QuickEntry<T>(list, e, next)) EntryOf<T>(list, e, next);
+      } else {
+        EntryOf<T>(list, *entry, next);
+      }
+      ++next;
+    }
+  }
+  // Nearly every entry: of a class met before (so after the first PrefType too), with a primitive
+  // value and no error message. The whole record in one go: both class-with-id records, the type,
+  // the key, the value and the null. False, having written nothing, for any other entry.
+  template <class T>
+  [[gnu::always_inline]] bool QuickEntry(std::size_t list, const VP::Pref<T>& entry, std::int32_t id) {
+    if constexpr (std::is_same_v<T, std::string>) {
+      return false;
     } else {
-      EntryOf<T>(list, entry, id);
+      const int kind = ValueKindOfList(list);
+      const std::int32_t classId = mPrefClassIds[kind];
+      if (classId == 0 || entry.ErrorMessage()) return false;
+      // Checked in the order of the general path: the key, then the entry's class.
+      const std::string& key = entry.Key();
+      CheckText(key);
+      const std::int32_t typeId = NewId();
+      Cursor c = mOut.Claim(22 + TextRoom(key) + sizeof(T) + 1);
+      c.Record(RecordType::ClassWithId, id);
+      c.Int32(classId);
+      c.Record(RecordType::ClassWithId, typeId);
+      c.Int32(mPrefTypeClassId);
+      c.Int32(static_cast<std::int32_t>(entry.Type()));
+      TextInto(c, key);
+      c.Value(entry.Value());
+      c.Byte(static_cast<std::uint8_t>(RecordType::ObjectNull));
+      mOut.Commit(c);
+      return true;
     }
   }
   template <class T, class E>
-  void EntryOf(std::size_t list, const E& entry, std::int32_t id) {
+  [[gnu::noinline]] void EntryOf(std::size_t list, const E& entry, std::int32_t id) {
     const int kind = ValueKindOfList(list);
     if (mPrefClassIds[kind] != 0) {
       // Every entry after the first of its class (so after the first PrefType too): both

@@ -164,6 +164,36 @@ TEST(NrbfReader, EntriesMustSitInTheirOwnListOnce) {
   EXPECT_NE(ErrorOf(Patched(good, Record().Ref(20), Record().Ref(19))).find("appears twice"), std::string::npos);
 }
 
+TEST(NrbfReader, ListsHoldTheEntriesTheirArraysNameInThatOrder) {
+  // Integer entries a = 1, b = 2, c = 3: the storage array names ids 18, 19, 20, and the entries
+  // follow with those ids in that order (18 as the class record, the others as class-with-id
+  // records of class 18).
+  std::vector<VP::PreferenceList> lists(11);
+  for (int i = 0; i < 3; ++i) {
+    lists[0].Add(std::make_unique<VP::Pref<int>>(PrefType::Integer, std::string(1, static_cast<char>('a' + i)), i + 1));
+  }
+  const Bytes good = Nrbf::WritePreferences(VP::PreferenceLists(std::move(lists), 16, 11));
+  auto keysAndValues = [](const Bytes& data) {
+    VP::PreferenceLists read = Nrbf::ReadPreferences(data);
+    std::string out;
+    for (const auto& entry : read[0]) {
+      out += entry->Key() + "=" + std::to_string(static_cast<const VP::Pref<int>&>(*entry).Value()) + " ";
+    }
+    return out;
+  };
+  ASSERT_EQ(keysAndValues(good), "a=1 b=2 c=3 ");
+
+  // The array naming the last two the other way round.
+  EXPECT_EQ(keysAndValues(Patched(good, Record().Ref(19).Ref(20), Record().Ref(20).Ref(19))), "a=1 c=3 b=2 ");
+
+  // The records of b and c trading ids: made with ids 18, 20, 19, the array still naming 18, 19, 20.
+  auto entryOf = [](std::int32_t id) { return Record().Byte(1).Int32(id).Int32(18); };
+  Bytes traded = Patched(good, entryOf(19), entryOf(99));
+  traded = Patched(traded, entryOf(20), entryOf(19));
+  traded = Patched(traded, entryOf(99), entryOf(20));
+  EXPECT_EQ(keysAndValues(traded), "a=1 c=3 b=2 ");
+}
+
 TEST(NrbfReader, NestingIsBoundedWithoutExhaustingTheStack) {
   // Entries written in place inside each other's mType, 100000 deep: a class record without member
   // types (every member a record), then class-with-id records of it.
