@@ -1,17 +1,19 @@
 // Save() and a cold load of stores of integer entries, and the memory a load takes.
 //
-//   build-perf/bench/persistence/persistence_bench --benchmark_repetitions=5 --benchmark_report_aggregates_only=true
+//   build/bench/persistence/persistence_bench --benchmark_repetitions=5 --benchmark_report_aggregates_only=true
 //
 // Save, ColdLoad and SavePlusLoad go through the real file, once with the persistent data folder in
 // the temporary directory on disk ("disk") and once on tmpfs in /dev/shm ("tmpfs"). Save() flushes
 // the file and its folder, so on disk its time is mostly the disk's; on tmpfs the flush returns at
 // once and what is left is the store's own work and the file system calls. Encode and Decode are
-// the format's work alone, in memory.
+// the format's work alone, in memory. SavePlusLoad also prints the mean of its parts in
+// microseconds: "save", "reload" (dropping the loaded store) and "load" (the cold load).
 // "peak_x" is the largest extra heap in use during a load divided by the file's size; "kept_x" is
 // what the loaded store keeps, also divided by the file's size (both counted by the allocator
 // below).
 
 #include <benchmark/benchmark.h>
+#include <chrono>
 #include <malloc.h>
 #include <stdlib.h>
 
@@ -142,11 +144,26 @@ void BM_ColdLoad(benchmark::State& state, Folder kind) {
 
 void BM_SavePlusLoad(benchmark::State& state, Folder kind) {
   if (!FillStore(state, kind)) return;
+  using Clock = std::chrono::steady_clock;
+  Clock::duration save{}, reload{}, load{};
   for (auto _ : state) {
+    const auto t0 = Clock::now();
     VP::Save();
+    const auto t1 = Clock::now();
     VP::Reload();
+    const auto t2 = Clock::now();
     benchmark::DoNotOptimize(VP::HasKey(PrefType::Integer, "key0"));
+    const auto t3 = Clock::now();
+    save += t1 - t0;
+    reload += t2 - t1;
+    load += t3 - t2;
   }
+  const auto mean = [&](Clock::duration d) {
+    return std::chrono::duration<double, std::micro>(d).count() / static_cast<double>(state.iterations());
+  };
+  state.counters["save"] = mean(save);
+  state.counters["reload"] = mean(reload);
+  state.counters["load"] = mean(load);
 }
 
 VP::PreferenceLists IntegerStore(int entries) {
