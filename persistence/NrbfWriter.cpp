@@ -431,12 +431,13 @@ class GraphWriter {
   // calls; otherwise through the interface, which fails at the value.
   template <class T>
   void Entries(std::size_t list, std::int32_t& next) {
-    for (const auto& entry : mLists[list]) {
-      if (typeid(*entry) == typeid(VP::Pref<T>)) {
-        const auto& e = static_cast<const VP::Pref<T>&>(*entry);
+    for (const auto& owned : mLists[list]) {
+      const IPref& entry = *owned;
+      if (typeid(entry) == typeid(VP::Pref<T>)) {
+        const auto& e = static_cast<const VP::Pref<T>&>(entry);
         if (!QuickEntry<T>(list, e, next)) EntryOf<T>(list, e, next);
       } else {
-        EntryOf<T>(list, *entry, next);
+        EntryOf<T>(list, entry, next);
       }
       ++next;
     }

@@ -226,7 +226,6 @@ class Interpolation final : public Interpolable, public std::enable_shared_from_
 
   // Back to the defaults with new values (the duration is stored as given). A running routine goes on.
   void Reset(T start, T to, float duration, Setter<T> setter) {
-    mSceneObject.Reset();
     mStartValue = std::move(start);
     mSetter = std::move(setter);
     mEndValue = std::move(to);
@@ -242,6 +241,7 @@ class Interpolation final : public Interpolable, public std::enable_shared_from_
     mUpdateCallback.Clear();
     if (mExtras) {
       mExtras->timing = Timing{};
+      mExtras->sceneObject.Reset();
       mExtras->customEase.reset();
       mExtras->start.Clear();
       mExtras->pause.Clear();
@@ -379,7 +379,7 @@ class Interpolation final : public Interpolable, public std::enable_shared_from_
     return *this;
   }
   Interpolation& SetSceneObject(Host::Ref<Host::SceneObject> object) override {
-    mSceneObject = object;
+    Extra().sceneObject = object;
     mHasSceneObject = true;
     return *this;
   }
@@ -409,7 +409,7 @@ class Interpolation final : public Interpolable, public std::enable_shared_from_
   // Writes the value at normalised `time` through the setter; a bound scene object that is gone
   // terminates the tween instead.
   void Interpolate(float time) {
-    if (mHasSceneObject && !mSceneObject.IsAlive()) {
+    if (mHasSceneObject && !mExtras->sceneObject.IsAlive()) {
       Terminate();
       return;
     }
@@ -421,7 +421,7 @@ class Interpolation final : public Interpolable, public std::enable_shared_from_
   // False while the bound scene object or one of its ancestors is inactive (unless disable-on-hide is off).
   bool CanBeInterpolated() const {
     if (!mDisableOnHide || !mHasSceneObject) return true;
-    const Host::SceneObject* object = mSceneObject.Get();
+    const Host::SceneObject* object = mExtras->sceneObject.Get();
     return !object || object->ActiveInHierarchy();
   }
 
@@ -443,7 +443,7 @@ class Interpolation final : public Interpolable, public std::enable_shared_from_
 
   // ---- properties ----
   // The bound scene object, or nullptr when none is bound or it is gone.
-  Host::SceneObject* SceneObject() const { return mSceneObject.Get(); }
+  Host::SceneObject* SceneObject() const { return mHasSceneObject ? mExtras->sceneObject.Get() : nullptr; }
   const T& startValue() const { return mStartValue; }
   const T& endValue() const { return mEndValue; }
   bool IsDisableOnHide() const { return mDisableOnHide; }
@@ -487,6 +487,7 @@ class Interpolation final : public Interpolable, public std::enable_shared_from_
   // What most tweens never use, out of the way of the fields read every frame.
   struct Extras {
     Timing timing;
+    Host::Ref<Host::SceneObject> sceneObject;  // while mHasSceneObject
     std::optional<Host::AnimationCurve> customEase;
     Callbacks start, pause, complete, terminate;
   };
@@ -519,8 +520,9 @@ class Interpolation final : public Interpolable, public std::enable_shared_from_
   using Small = detail::SmallEnum<E>;
 
   // A frame streams through every playing tween, so the object is kept small: what a frame reads
-  // comes first, and what only the ends of plays and pauses read sits in the extras block. For a
-  // float tween the object and its share of the shared pointer's block take 152 bytes.
+  // comes first, and what only the ends of plays and pauses read sits in the extras block (as does
+  // a bound tween's object: a bound tween reads one line more per frame). A float tween takes 128
+  // bytes, two cache lines.
   Setter<T> mSetter;
   Callbacks mUpdateCallback;
   std::unique_ptr<Extras, ExtrasDelete> mExtras;  // made on first use: timing, the custom curve and the other four callbacks
@@ -537,8 +539,7 @@ class Interpolation final : public Interpolable, public std::enable_shared_from_
   bool paused : 1 = false;
   bool mHasSceneObject : 1 = false;
   bool mDisableOnPause : 1 = true;
-  bool mDisableOnHide : 1 = true;
-  Host::Ref<Host::SceneObject> mSceneObject;
+  bool mDisableOnHide : 1 = true;  // a bound tween's object is in the extras block
 };
 
 namespace detail {
@@ -635,7 +636,7 @@ struct TweenDriver {
     const std::uint8_t kind = hot[j].stepper;
     const std::uint32_t base = c << TweenLane::kChunkBits;
     for (; j < n; ++j) {
-      TweenLane::FetchAhead(hot, j, n);
+      TweenLane::FetchAhead<sizeof(Interpolation<T>)>(hot, j, n);
       TweenSlot& s = hot[j];
       if (!s.inLane) continue;
       if (s.stepper != kind) break;

@@ -105,15 +105,14 @@ class TweenLane {
   void SetBusy(std::uint32_t i) { mBusy = i; }
   // Tweens live apart from their slots; fetching a few slots ahead hides most of the wait. Always
   // inlined: a function made only of prefetches has no visible effect, and GCC drops calls to it.
+  // `Bytes` is the size of the tween object; the lines it covers past its header are fetched.
+  template <std::size_t Bytes>
   [[gnu::always_inline]] static void FetchAhead(const TweenSlot* hot, std::uint32_t j, std::uint32_t n) {
     if (j + kAhead >= n) return;
     if (const void* ahead = hot[j + kAhead].tween) {
-      // The fields a step reads follow the object's header (see Interpolation's layout): up to
-      // three cache lines from 24 bytes in.
-      const char* p = static_cast<const char*>(ahead);
-      __builtin_prefetch(p + 24);
-      __builtin_prefetch(p + 80);
-      __builtin_prefetch(p + 135);
+      const auto at = reinterpret_cast<std::uintptr_t>(ahead);
+      for (std::uintptr_t line = (at + 24) & ~std::uintptr_t{63}; line < at + Bytes; line += 64)
+        __builtin_prefetch(reinterpret_cast<const void*>(line));
     }
   }
   // After a step that did not simply wait for the next frame, or whose routine was stopped in it.
