@@ -457,18 +457,24 @@ class GraphWriter {
       const std::string& key = entry.Key();
       CheckText(key);
       const std::int32_t typeId = NewId();
-      Cursor c = mOut.Claim(22 + TextRoom(key) + sizeof(T) + 1);
-      c.Record(RecordType::ClassWithId, id);
-      c.Int32(classId);
-      c.Record(RecordType::ClassWithId, typeId);
-      c.Int32(mPrefTypeClassId);
-      c.Int32(static_cast<std::int32_t>(entry.Type()));
-      TextInto(c, key);
-      c.Value(entry.Value());
-      c.Byte(static_cast<std::uint8_t>(RecordType::ObjectNull));
-      mOut.Commit(c);
+      CompactEntry(id, classId, typeId, entry.Type(), key, entry.Value());
       return true;
     }
+  }
+  // Both class-with-id records, the type, the key, the value and the null, with one room check.
+  template <class T>
+  [[gnu::always_inline]] void CompactEntry(std::int32_t id, std::int32_t classId, std::int32_t typeId, PrefType type,
+                                           const std::string& key, T value) {
+    Cursor c = mOut.Claim(22 + TextRoom(key) + sizeof(T) + 1);
+    c.Record(RecordType::ClassWithId, id);
+    c.Int32(classId);
+    c.Record(RecordType::ClassWithId, typeId);
+    c.Int32(mPrefTypeClassId);
+    c.Int32(static_cast<std::int32_t>(type));
+    TextInto(c, key);
+    c.Value(value);
+    c.Byte(static_cast<std::uint8_t>(RecordType::ObjectNull));
+    mOut.Commit(c);
   }
   template <class T, class E>
   [[gnu::noinline]] void EntryOf(std::size_t list, const E& entry, std::int32_t id) {
@@ -485,16 +491,7 @@ class GraphWriter {
           const std::string& key = entry.Key();
           CheckText(key);
           const T value = As<T>(entry, list).Value();
-          Cursor c = mOut.Claim(22 + TextRoom(key) + sizeof(T) + 1);
-          c.Record(RecordType::ClassWithId, id);
-          c.Int32(classId);
-          c.Record(RecordType::ClassWithId, typeId);
-          c.Int32(typeClassId);
-          c.Int32(static_cast<std::int32_t>(entry.Type()));
-          TextInto(c, key);
-          c.Value(value);
-          c.Byte(static_cast<std::uint8_t>(RecordType::ObjectNull));
-          mOut.Commit(c);
+          CompactEntry(id, classId, typeId, entry.Type(), key, value);
           return;
         }
       }
