@@ -88,6 +88,9 @@ enum class PrimitiveType : std::uint8_t {
 // The graph of a store holding `lists` (which must hold 11 lists). Throws std::invalid_argument when
 // a key or text is not valid UTF-8, since such a file could not be read back.
 std::vector<std::uint8_t> WritePreferences(const VP::PreferenceLists& lists);
+// The same into `out` (its contents replaced), using its room again: a store saved again and again
+// then writes into memory it already has.
+void WritePreferences(const VP::PreferenceLists& lists, std::vector<std::uint8_t>& out);
 
 // The 11 lists of the store graph in `in`; throws std::runtime_error on any fault.
 VP::PreferenceLists ReadPreferences(ByteSource& in);

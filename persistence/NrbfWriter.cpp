@@ -112,8 +112,10 @@ class Output {
   }
   void Commit(const Cursor& c) { mPos = c.Position(); }
 
+  // Writes into `storage`, whose room is used again (what it held is overwritten).
+  explicit Output(std::vector<std::uint8_t>&& storage = {}) : mBytes(std::move(storage)) {}
   void Reserve(std::size_t n) {
-    mBytes.resize(n);
+    if (mBytes.size() < n) mBytes.resize(n);
     mPos = mBytes.data();
     mEnd = mPos + n;
   }
@@ -245,7 +247,8 @@ class TextIds {
 
 class GraphWriter {
  public:
-  explicit GraphWriter(const VP::PreferenceLists& lists) : mLists(lists), mTexts(CountTexts(lists)) {}
+  explicit GraphWriter(const VP::PreferenceLists& lists, std::vector<std::uint8_t>&& storage = {})
+      : mLists(lists), mOut(std::move(storage)), mTexts(CountTexts(lists)) {}
 
   std::vector<std::uint8_t> Write() {
     if (mLists.Count() != PrefTypeCount) {
@@ -605,5 +608,9 @@ class GraphWriter {
 }  // namespace
 
 std::vector<std::uint8_t> WritePreferences(const VP::PreferenceLists& lists) { return GraphWriter(lists).Write(); }
+
+void WritePreferences(const VP::PreferenceLists& lists, std::vector<std::uint8_t>& out) {
+  out = GraphWriter(lists, std::move(out)).Write();
+}
 
 }  // namespace VantorEngine::Serialization::Nrbf

@@ -63,8 +63,17 @@ class Serializer {
  private:
   template <class T>
   static void SaveFile(const T& data, std::string_view path, Location location) {
-    std::vector<std::uint8_t> bytes = BinaryGraph<T>::Write(data);
-    WriteFile(FullPath(path, location), bytes.data(), bytes.size());
+    if constexpr (requires(std::vector<std::uint8_t>& b) { BinaryGraph<T>::WriteInto(data, b); }) {
+      // A graph that can write into given memory writes into the same buffer every time: saving
+      // again and again then asks the heap for nothing (a buffer past 1 MiB is let go after use).
+      thread_local std::vector<std::uint8_t> buffer;
+      BinaryGraph<T>::WriteInto(data, buffer);
+      WriteFile(FullPath(path, location), buffer.data(), buffer.size());
+      if (buffer.capacity() > (1u << 20)) std::vector<std::uint8_t>().swap(buffer);
+    } else {
+      std::vector<std::uint8_t> bytes = BinaryGraph<T>::Write(data);
+      WriteFile(FullPath(path, location), bytes.data(), bytes.size());
+    }
   }
   template <class T>
   static std::unique_ptr<T> LoadFile(std::string_view path, Location location) {

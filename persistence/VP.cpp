@@ -522,6 +522,9 @@ std::map<PrefType, std::vector<std::string>> VP::GetAllKeys() {
 // --- binary form ---
 
 std::vector<std::uint8_t> BinaryGraph<VP>::Write(const VP& store) { return Nrbf::WritePreferences(store.mPreferences); }
+void BinaryGraph<VP>::WriteInto(const VP& store, std::vector<std::uint8_t>& buffer) {
+  Nrbf::WritePreferences(store.mPreferences, buffer);
+}
 
 std::unique_ptr<VP> BinaryGraph<VP>::Read(ByteSource& in) {
   return std::make_unique<VP>(VP::ConstructionKey{}, Nrbf::ReadPreferences(in));

@@ -283,6 +283,8 @@ void VP::Set(std::string_view key, const T& value) {
 template <>
 struct BinaryGraph<VP> {
   static std::vector<std::uint8_t> Write(const VP& store);
+  // The same into `buffer` (its contents replaced), using its room again.
+  static void WriteInto(const VP& store, std::vector<std::uint8_t>& buffer);
   static std::unique_ptr<VP> Read(ByteSource& in);
 };
 

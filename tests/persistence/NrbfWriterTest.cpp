@@ -170,3 +170,19 @@ TEST(NrbfWriter, AnErrorMessageIsSharedWithAnEqualTextAfterIt) {
   EXPECT_EQ(back[4][0]->ErrorMessage(), "PREF_DUPLICATION_ERROR");
   EXPECT_EQ(static_cast<const VP::Pref<std::string>&>(*back[4][41]).Value(), "PREF_DUPLICATION_ERROR");
 }
+
+TEST(NrbfWriter, WritingIntoAUsedBufferGivesTheSameBytes) {
+  auto store = [](int entries) {
+    std::vector<VP::PreferenceList> lists(11);
+    for (int i = 0; i < entries; ++i)
+      lists[0].Add(std::make_unique<VP::Pref<int>>(PrefType::Integer, "key" + std::to_string(i), i));
+    return VP::PreferenceLists(std::move(lists), 16, 11);
+  };
+  // A buffer left larger and full of other bytes by an earlier save, then one too small.
+  Bytes buffer(200000, 0xAB);
+  for (int entries : {3, 1000, 0}) {
+    const VP::PreferenceLists lists = store(entries);
+    Nrbf::WritePreferences(lists, buffer);
+    EXPECT_EQ(buffer, Nrbf::WritePreferences(lists)) << entries << " entries";
+  }
+}
