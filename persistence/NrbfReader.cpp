@@ -296,7 +296,7 @@ class Decoder {
  public:
   explicit Decoder(ByteSource& in) : mIn(in) {}
 
-  enum class Got : std::uint8_t { End, Objects, Entry };
+  enum class Got : std::uint8_t { End, Objects };
 
   void Start() {
     if (mIn.AtEnd()) Fail(0, "the data is empty");
@@ -312,11 +312,10 @@ class Decoder {
   }
   std::int32_t RootId() const { return mRootId; }
 
-  // Decodes the next top-level object with everything written inside it: an entry read in place
-  // (Entry()), or decoded objects (Objects()); End after the end record.
+  // Decodes the next top-level object with everything written inside it into Objects(); End after
+  // the end record. The caller tries NextEntry() first: an entry read in place skips all this.
   Got Next() {
     for (;;) {
-      if (ReadEntryInPlace()) return Got::Entry;
       std::uint64_t at = mIn.Offset();
       auto rt = static_cast<RecordType>(mIn.ReadByte());
       switch (rt) {
@@ -1409,8 +1408,7 @@ VP::PreferenceLists ReadPreferences(ByteSource& in) {
       }
       const Decoder::Got got = decoder.Next();
       if (got == Decoder::Got::End) break;
-      if (got == Decoder::Got::Entry) builder.Take(decoder.Entry());
-      else builder.Take(decoder);
+      builder.Take(decoder);
     }
     return builder.Finish(decoder.RootId());
   } catch (const TruncatedData& e) {

@@ -212,6 +212,17 @@ Button& WoodButton(World& world, const char* name, SceneObject& parent, const st
   return button;
 }
 
+// A small square control in the top right corner of `parent` with a one-glyph caption.
+Button& CornerButton(World& world, const char* name, SceneObject& parent, Vector2 offset, Vector2 size, Color color,
+                     const std::string& caption) {
+  SceneObject& o = Ui(world, name, parent);
+  Place(o, {1, 1}, offset, size, {1, 1});
+  o.AddComponent<Image>().SetColor(color);
+  auto& button = o.AddComponent<Button>();
+  Text(world, "Caption", o, caption, 36, TextAnchor::MiddleCenter);
+  return button;
+}
+
 // A tween component that pops its object: from `scale` times its size back to its size, once.
 VantorEngine::Interpolations::TransformInterpolation& Pop(SceneObject& o, float scale, float seconds,
                                                           VantorEngine::Interpolations::EaseType ease) {
@@ -348,12 +359,9 @@ void BuildGameScene(World& world) {
     image.SetRaycastTarget(false);
   }
 
-  SceneObject& pauseButton = Ui(world, "PauseButton", canvasObject);
-  Place(pauseButton, {1, 1}, {-24, -16}, {72, 64}, {1, 1});
-  pauseButton.AddComponent<Image>().SetColor(Color(0.2f, 0.12f, 0.08f, 0.8f));
-  auto& pause = pauseButton.AddComponent<Button>();
-  Text(world, "Caption", pauseButton, "II", 36, TextAnchor::MiddleCenter);
-  pauseButton.SetActive(false);
+  auto& pause =
+      CornerButton(world, "PauseButton", canvasObject, {-24, -16}, {72, 64}, Color(0.2f, 0.12f, 0.08f, 0.8f), "II");
+  pause.GetSceneObject().SetActive(false);
 
   // Before the first game: the title and the start control.
   SceneObject& title = Ui(world, "TitlePanel", canvasObject);
@@ -410,11 +418,7 @@ void BuildGameScene(World& world) {
   Place(cardNote, {0.5f, 0.5f}, {0, -30}, {900, 50});
   Text(world, "Text", cardNote, "(a test advert from the simulated network)", 28, TextAnchor::MiddleCenter,
        Color(0.7f, 0.7f, 0.75f));
-  SceneObject& closeObject = Ui(world, "Close", card);
-  Place(closeObject, {1, 1}, {-24, -20}, {64, 64}, {1, 1});
-  closeObject.AddComponent<Image>().SetColor(Color(0.3f, 0.3f, 0.35f, 1));
-  auto& close = closeObject.AddComponent<Button>();
-  Text(world, "Caption", closeObject, "X", 36, TextAnchor::MiddleCenter);
+  auto& close = CornerButton(world, "Close", card, {-24, -20}, {64, 64}, Color(0.3f, 0.3f, 0.35f, 1), "X");
   card.SetActive(false);
 
   // The game: its state, its view and its controller.
@@ -436,7 +440,7 @@ void BuildGameScene(World& world) {
   auto& controller = controllerObject.AddComponent<Skarvik::Controller>();
   auto& hud = controllerObject.AddComponent<Skarvik::Hud>();
   hud.titlePanel = Ref<SceneObject>(title);
-  hud.pauseButton = Ref<SceneObject>(pauseButton);
+  hud.pauseButton = Ref<SceneObject>(pause.GetSceneObject());
   hud.advertCard = Ref<SceneObject>(card);
   hud.newBest = Ref<SceneObject>(newBest);
   hud.titleBest = Ref<Label>(titleBest);

@@ -4,6 +4,7 @@
 #include <chrono>
 #include <exception>
 #include <random>
+#include <type_traits>
 
 #include "host/Log.h"
 #include "host/MainThread.h"
@@ -138,14 +139,22 @@ class AdCore {
   // Interstitial operations.
   void Load(InterstitialAd& ad, const AdRequest& request) {
     std::lock_guard<std::mutex> g(mutex);
+    LoadLocked(ad, AdKind::Interstitial, config.interstitialLatency, request, {});
+  }
+
+  // Either kind: the request recorded, the outcome decided now and announced after `latency`.
+  template <class Ad>
+  void LoadLocked(Ad& ad, AdKind kind, double latency, const AdRequest& request, std::string_view unit) {
     if (!running || ad.mState == AdState::Loading || ad.mState == AdState::Loaded) return;
     ad.mState = AdState::Loading;
+    // A video's unit is given with each load; an interstitial's with the object.
+    if constexpr (std::is_same_v<Ad, RewardedVideoAd>) ad.mAdUnitId = std::string(unit);
     const std::uint64_t serial = ++ad.mLoadSerial;
-    RecordLoadLocked(AdKind::Interstitial, ad.mAdUnitId, request);
+    RecordLoadLocked(kind, ad.mAdUnitId, request);
     AdError error;
     const bool fails = DecideFailureLocked(ad.mAdUnitId, error);
-    std::weak_ptr<InterstitialAd> weak = ad.weak_from_this();
-    ScheduleLocked(config.interstitialLatency, [weak, serial, fails, error]() -> std::function<void()> {
+    std::weak_ptr<Ad> weak = ad.weak_from_this();
+    ScheduleLocked(latency, [weak, serial, fails, error]() -> std::function<void()> {
       auto ad = weak.lock();
       if (!ad) return {};
       // A stale result; the ad is still released outside the lock.
@@ -182,22 +191,7 @@ class AdCore {
   // Rewarded-video operations.
   void Load(RewardedVideoAd& video, const AdRequest& request, std::string_view unit) {
     std::lock_guard<std::mutex> g(mutex);
-    if (!running || video.mState == AdState::Loading || video.mState == AdState::Loaded) return;
-    video.mState = AdState::Loading;
-    video.mAdUnitId = std::string(unit);
-    const std::uint64_t serial = ++video.mLoadSerial;
-    RecordLoadLocked(AdKind::RewardedVideo, video.mAdUnitId, request);
-    AdError error;
-    const bool fails = DecideFailureLocked(video.mAdUnitId, error);
-    std::weak_ptr<RewardedVideoAd> weak = video.weak_from_this();
-    ScheduleLocked(config.videoLatency, [weak, serial, fails, error]() -> std::function<void()> {
-      auto video = weak.lock();
-      if (!video) return {};
-      if (video->mLoadSerial != serial || video->mState != AdState::Loading) return [video] {};
-      video->mState = fails ? AdState::Failed : AdState::Loaded;
-      if (fails) return [video, error] { video->FailedToLoad.Raise(*video, error); };
-      return [video] { video->Loaded.Raise(*video); };
-    });
+    LoadLocked(video, AdKind::RewardedVideo, config.videoLatency, request, unit);
   }
 
   bool Show(RewardedVideoAd& video) {
