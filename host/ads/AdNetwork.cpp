@@ -167,25 +167,34 @@ class AdCore {
 
   bool Show(InterstitialAd& ad) {
     std::lock_guard<std::mutex> g(mutex);
-    if (!running || ad.mState != AdState::Loaded || screen.kind != AdKind::None) return false;
-    ad.mState = AdState::Shown;
-    std::weak_ptr<InterstitialAd> weak = ad.weak_from_this();
-    auto closed = [weak] {
-      if (auto ad = weak.lock()) ad->Closed.Raise(*ad);
-    };
     const double seconds = config.interstitialDisplaySeconds;
-    const std::uint64_t session = OpenScreenLocked(AdKind::Interstitial, ad.mAdUnitId, seconds, closed);
-    ScheduleLocked(0, [weak]() -> std::function<void()> {
-      return [weak] {
-        if (auto ad = weak.lock()) ad->Opened.Raise(*ad);
-      };
-    });
+    const std::uint64_t session = OpenLocked(ad, AdKind::Interstitial, seconds);
+    if (session == 0) return false;
     if (seconds > 0)
       ScheduleLocked(seconds, [this, session]() -> std::function<void()> {
         if (session != screenSession) return {};  // closed already
         return CloseScreenLocked();
       });
     return true;
+  }
+
+  // Either kind: a loaded advert takes the free screen for `seconds` and is told it opened; the
+  // screen's session, or 0 when it cannot be shown.
+  template <class Ad>
+  std::uint64_t OpenLocked(Ad& ad, AdKind kind, double seconds) {
+    if (!running || ad.mState != AdState::Loaded || screen.kind != AdKind::None) return 0;
+    ad.mState = AdState::Shown;
+    std::weak_ptr<Ad> weak = ad.weak_from_this();
+    auto closed = [weak] {
+      if (auto a = weak.lock()) a->Closed.Raise(*a);
+    };
+    const std::uint64_t session = OpenScreenLocked(kind, ad.mAdUnitId, seconds, closed);
+    ScheduleLocked(0, [weak]() -> std::function<void()> {
+      return [weak] {
+        if (auto a = weak.lock()) a->Opened.Raise(*a);
+      };
+    });
+    return session;
   }
 
   // Rewarded-video operations.
@@ -196,19 +205,10 @@ class AdCore {
 
   bool Show(RewardedVideoAd& video) {
     std::lock_guard<std::mutex> g(mutex);
-    if (!running || video.mState != AdState::Loaded || screen.kind != AdKind::None) return false;
-    video.mState = AdState::Shown;
-    std::weak_ptr<RewardedVideoAd> weak = video.weak_from_this();
-    auto closed = [weak] {
-      if (auto v = weak.lock()) v->Closed.Raise(*v);
-    };
     const double length = config.videoLength;
-    const std::uint64_t session = OpenScreenLocked(AdKind::RewardedVideo, video.mAdUnitId, length, closed);
-    ScheduleLocked(0, [weak]() -> std::function<void()> {
-      return [weak] {
-        if (auto v = weak.lock()) v->Opened.Raise(*v);
-      };
-    });
+    const std::uint64_t session = OpenLocked(video, AdKind::RewardedVideo, length);
+    if (session == 0) return false;
+    std::weak_ptr<RewardedVideoAd> weak = video.weak_from_this();
     // Played to its end: the reward, then the network closes the video.
     ScheduleLocked(length, [this, session, weak]() -> std::function<void()> {
       if (session != screenSession) return {};  // closed early: no reward
