@@ -16,6 +16,7 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -282,6 +283,16 @@ struct InPlaceEntry {
   std::uint64_t typeOffset;
 };
 
+// An entry of the shape nearly every entry has (Decoder::ReadUsualRun): a value of type T, its
+// PrefType and its key written in place, no error message.
+template <class T>
+struct UsualEntry {
+  std::int32_t id, typeId, typeValue, keyId;
+  std::string_view key;
+  T value;
+  std::uint64_t offset;
+};
+
 std::int32_t LoadInt32(const std::uint8_t* p) {
   return static_cast<std::int32_t>(std::uint32_t{p[0]} | std::uint32_t{p[1]} << 8 | std::uint32_t{p[2]} << 16 |
                                    std::uint32_t{p[3]} << 24);
@@ -290,7 +301,8 @@ std::int64_t LoadInt64(const std::uint8_t* p) {
   return static_cast<std::int64_t>(static_cast<std::uint32_t>(LoadInt32(p)) |
                                    std::uint64_t{static_cast<std::uint32_t>(LoadInt32(p + 4))} << 32);
 }
-constexpr bool IsValidId(std::int32_t id) { return id != 0 && id != INT_MIN; }
+// Neither 0 nor INT_MIN: the bits below the sign are not all clear.
+constexpr bool IsValidId(std::int32_t id) { return (static_cast<std::uint32_t>(id) << 1) != 0; }
 
 class Decoder {
  public:
@@ -340,6 +352,26 @@ class Decoder {
 
   // An entry read in place (Entry()), if the next record is one; see ReadEntryInPlace.
   [[gnu::always_inline]] bool NextEntry() { return ReadEntryInPlace(); }
+
+  // After an entry read in place with a primitive value, its PrefType and key in place and no
+  // error message: the entries that follow in the same shape and classes, each given to `take` as
+  // a UsualEntry, until a record differs in any way (which NextEntry() or Next() then reads).
+  template <class Take>
+  void ReadUsualRun(Take&& take) {
+    const EntryParts& last = mEntry.parts;
+    if (mEntry.type != InPlaceEntry::Type::InPlace || !last.key.inlineId || last.error.inlineId ||
+        last.error.reference) {
+      return;
+    }
+    switch (last.kind) {
+      case 0: UsualRun<std::int32_t>(take); break;
+      case 1: UsualRun<float>(take); break;
+      case 2: UsualRun<double>(take); break;
+      case 3: UsualRun<std::int64_t>(take); break;
+      case 5: UsualRun<bool>(take); break;
+      default: break;
+    }
+  }
 
   std::span<Decoded> Objects() { return std::span<Decoded>(mObjects.data(), mObjectCount); }
   // Valid until the next call of Next(): its texts point into the source's buffer.
@@ -419,6 +451,55 @@ class Decoder {
     parts.id = id;
     parts.offset = mIn.Offset();
     mIn.Skip(static_cast<std::size_t>(p - start));
+    return true;
+  }
+
+  // The caches name the classes of the entry just read in place, and a class once defined stays,
+  // so a record naming the same classes needs no class checks. Flattened: without it the text and
+  // vector code of each entry stays out of line.
+  template <class T, class Take>
+  [[gnu::flatten]] void UsualRun(Take& take) {
+    const std::int32_t entryClass = mEntryClass.first, typeClass = mTypeClass.first;
+    UsualEntry<T> u;
+    while (NextUsual(entryClass, typeClass, u)) take(u);
+  }
+
+  // The record at the read position, if it is wholly buffered and is, byte for byte:
+  //   0: class-with-id, id, `entryClass`    9: its mType, class-with-id, id, `typeClass`, value
+  //  22: its mKey, a text: id, a one-byte length, the text    28 + length: its mValue, then null.
+  // ReadEntryInPlace reads such a record the same way.
+  template <class T>
+  [[gnu::always_inline]] bool NextUsual(std::int32_t entryClass, std::int32_t typeClass, UsualEntry<T>& u) {
+    constexpr std::size_t kValueBytes = std::is_same_v<T, bool> ? 1 : sizeof(T);
+    constexpr std::size_t kFixed = 28 + kValueBytes + 1;  // all but the key's text
+    const std::uint8_t* const p = mIn.Peek();
+    const std::size_t buffered = mIn.Buffered();
+    if (buffered < kFixed) return false;
+    const std::size_t length = p[27];
+    if (p[0] != static_cast<std::uint8_t>(RecordType::ClassWithId) ||
+        p[9] != static_cast<std::uint8_t>(RecordType::ClassWithId) ||
+        p[22] != static_cast<std::uint8_t>(RecordType::BinaryObjectString) || LoadInt32(p + 5) != entryClass ||
+        LoadInt32(p + 14) != typeClass || length >= 0x80 || buffered - kFixed < length) {
+      return false;
+    }
+    u.id = LoadInt32(p + 1);
+    u.typeId = LoadInt32(p + 10);
+    u.keyId = LoadInt32(p + 23);
+    if (!IsValidId(u.id) || !IsValidId(u.typeId) || !IsValidId(u.keyId)) return false;
+    u.key = std::string_view(reinterpret_cast<const char*>(p + 28), length);
+    const std::uint8_t* const v = p + 28 + length;
+    if (v[kValueBytes] != static_cast<std::uint8_t>(RecordType::ObjectNull) || !IsValidUtf8(u.key)) return false;
+    if constexpr (std::is_same_v<T, bool>) {
+      if (*v > 1) return false;
+      u.value = *v == 1;
+    } else if constexpr (sizeof(T) == 4) {
+      u.value = std::bit_cast<T>(LoadInt32(v));
+    } else {
+      u.value = std::bit_cast<T>(LoadInt64(v));
+    }
+    u.typeValue = LoadInt32(p + 18);
+    u.offset = mIn.Offset();
+    mIn.Skip(kFixed + length);
     return true;
   }
 
@@ -862,9 +943,9 @@ class Decoder {
     // The run is measured first, so room is made only for elements that are there (and grows at
     // least by half, so that many short runs stay cheap).
     const std::uint8_t* p = from;
+    const auto most = std::min<std::int64_t>(length - filled, (end - from) / 5);
     std::int64_t run = 0;
-    while (filled + run < length && end - p >= 5 && *p == static_cast<std::uint8_t>(RecordType::MemberReference) &&
-           IsValidId(LoadInt32(p + 1))) {
+    while (run < most && *p == static_cast<std::uint8_t>(RecordType::MemberReference) && IsValidId(LoadInt32(p + 1))) {
       p += 5;
       ++run;
     }
@@ -913,9 +994,9 @@ class IdTable {
   [[gnu::always_inline]] void Add(std::int32_t id, Ref ref, std::uint32_t payload, std::uint64_t at) {
     const std::uint32_t magnitude = Magnitude(id);
     // Nearly always: a new id in the dense part while the sparse one is empty.
-    if (payload < (1u << 28) && magnitude < mFastSize) {
+    if (magnitude < mFastSize && payload < (1u << 28)) [[likely]] {
       std::uint32_t& slot = mDense[magnitude];
-      if (slot == 0) {
+      if (slot == 0) [[likely]] {
         ++mCount;
         slot = Pack(id, ref, payload);
         return;
@@ -937,7 +1018,7 @@ class IdTable {
     const std::uint32_t magnitude = Magnitude(id);
     if (magnitude < mDense.size()) {
       std::uint32_t slot = mDense[magnitude];
-      if (slot != 0 && ((slot >> 3) & 1) == (id < 0 ? 1u : 0u)) return Unpack(slot);
+      if (slot != 0 && (slot & 1) == (id < 0 ? 1u : 0u)) return Unpack(slot);
     }
     if (mSparse.empty()) return std::nullopt;
     auto it = mSparse.find(id);
@@ -962,7 +1043,7 @@ class IdTable {
         slot = packed;
         return;
       }
-      if (((slot >> 3) & 1) == sign) Duplicate(id, at);
+      if ((slot & 1) == sign) Duplicate(id, at);
     }
     if (!mSparse.emplace(id, packed).second) Duplicate(id, at);
   }
@@ -970,10 +1051,11 @@ class IdTable {
   static std::uint32_t Magnitude(std::int32_t id) {
     return id < 0 ? static_cast<std::uint32_t>(-static_cast<std::int64_t>(id)) : static_cast<std::uint32_t>(id);
   }
+  // Payload, what it stands for, and the id's sign (a slot is shared by an id and its negation).
   static std::uint32_t Pack(std::int32_t id, Ref ref, std::uint32_t payload) {
-    return payload << 4 | (id < 0 ? 1u : 0u) << 3 | static_cast<std::uint32_t>(ref);
+    return payload << 4 | static_cast<std::uint32_t>(ref) << 1 | static_cast<std::uint32_t>(id) >> 31;
   }
-  static Found Unpack(std::uint32_t packed) { return {static_cast<Ref>(packed & 7), packed >> 4}; }
+  static Found Unpack(std::uint32_t packed) { return {static_cast<Ref>(packed >> 1 & 7), packed >> 4}; }
   [[noreturn, gnu::noinline]] static void Duplicate(std::int32_t id, std::uint64_t at) {
     Fail(at, "object id " + std::to_string(id) + " is used twice");
   }
@@ -1008,8 +1090,7 @@ class Builder {
           n.elementIds = std::move(o.items);
           // The entries these elements refer to follow; room for them at once avoids regrowing.
           if (n.elements != ElementKind::Lists) {
-            mEntries.reserve(mEntries.size() + n.elementIds.size());
-            mEntryKinds.reserve(mEntryKinds.size() + n.elementIds.size());
+            MakeRoom(mEntryCount + n.elementIds.size());
             mEntryElements += n.elementIds.size();
           }
           AddNode(o.id, std::move(n));
@@ -1035,7 +1116,21 @@ class Builder {
     MakeEntry(e.parts, type);
   }
 
-  VP::PreferenceLists Finish(std::int32_t rootId) {
+  // An entry of the usual shape: the same checks in the same order, with nothing optional left.
+  template <class T>
+  [[gnu::always_inline]] void Take(const UsualEntry<T>& u) {
+    const std::uint64_t typeAt = u.offset + 9;
+    const PrefType type = TypeOf(u.typeValue, typeAt);
+    const auto entry = static_cast<std::uint32_t>(mEntryCount);
+    mIds.Add(u.typeId, Ref::PrefTypeValue, static_cast<std::uint32_t>(type), typeAt);
+    mIds.Add(u.id, Ref::Entry, entry, u.offset);
+    mIds.Add(u.keyId, Ref::KeyText, entry, u.offset);
+    PlaceEntry<T>(type, u.key, u.value, u.id, u.offset);
+  }
+
+  // Out of line: inlined into the decoding loop, its own loop would run short of registers.
+  [[gnu::noinline]] VP::PreferenceLists Finish(std::int32_t rootId) {
+    mEntries.resize(mEntryCount);
     for (const Fixup& f : mFixups) Apply(f);
     Node& store = NodeOf(rootId, NodeKind::Store, "the root object", 0);
     Node& outer = NodeOf(store.target, NodeKind::OuterList, "the store's list of lists", store.offset);
@@ -1051,28 +1146,46 @@ class Builder {
       std::int32_t capacity, version;
     };
     std::array<ListShape, PrefTypeCount> shapes{};
-    std::vector<std::uint32_t> order;
-    order.reserve(mEntries.size());
     // Entries are nearly always made in the order the storage arrays name them; while that holds
-    // (`inOrder`), the lists below take runs of them as they are.
-    std::uint32_t after = 0;
+    // (`inOrder`), the lists below take runs of them as they are, and `order` (the entry of each
+    // place in the lists) is written only from the first place where it fails.
+    std::vector<std::uint32_t> order;
+    std::uint32_t places = 0;
     bool inOrder = true;
+    // Ids are unique (the id table refuses one used twice), so where entries were made with
+    // consecutive ids, the entry an id names is found by subtraction, as the table would.
+    const bool consecutive = mIdDrift == 0;
+    const std::int64_t firstId = mFirstEntryId;
+    const auto made = static_cast<std::int64_t>(mEntries.size());
+    EntryKind* const kinds = mEntryKinds.data();
     for (std::size_t i = 0; i < PrefTypeCount; ++i) {
       Node& inner = NodeOf(outerArray.elementIds[i], NodeKind::InnerList, "a list of entries", outerArray.offset);
       if (inner.claimed) Fail(inner.offset, "the same list of entries appears twice in the store");
       inner.claimed = true;
       Node& storage = StorageOf(inner, ElementKind::Entries);
-      for (std::int32_t id : storage.elementIds) {
-        // Ids are unique (the id table refuses one used twice), so where entries were made with
-        // consecutive ids, the entry an id names is found by subtraction, as the table would.
-        const std::int64_t k = std::int64_t{id} - mFirstEntryId;
-        const std::uint32_t index = mConsecutiveIds && k >= 0 && k < static_cast<std::int64_t>(mEntries.size())
-                                        ? static_cast<std::uint32_t>(k)
-                                        : EntryIndexOf(id, storage.offset);
-        inOrder = inOrder && index == after;
-        ClaimEntry(index, id, i, storage.offset);
-        order.push_back(index);
-        after = index + 1;
+      const auto kind = static_cast<std::uint8_t>(ValueKindOfList(i)), type = static_cast<std::uint8_t>(i);
+      const std::span<const std::int32_t> ids = storage.elementIds;
+      std::size_t j = 0;
+      // Nearly always the entry of each place is simply the next one made; that run is taken first.
+      if (consecutive && inOrder) {
+        j = ClaimRun(ids, firstId, mEntryKinds, places, kind, type);
+        places += static_cast<std::uint32_t>(j);
+      }
+      for (; j < ids.size(); ++j) {
+        const std::int32_t id = ids[j];
+        const std::int64_t k = std::int64_t{id} - firstId;
+        const std::uint32_t index =
+            consecutive && k >= 0 && k < made ? static_cast<std::uint32_t>(k) : EntryIndexOf(id, storage.offset);
+        if (!Claim(kinds[index], kind, type)) RefuseEntry(index, id, i, storage.offset);
+        if (!inOrder || index != places) {
+          if (inOrder) {
+            inOrder = false;
+            order.reserve(mEntries.size());
+            for (std::uint32_t place = 0; place < places; ++place) order.push_back(place);
+          }
+          order.push_back(index);
+        }
+        ++places;
       }
       shapes[i] = {storage.elementIds.size(), storage.length, inner.version};
     }
@@ -1082,7 +1195,7 @@ class Builder {
 
     std::vector<VP::PreferenceList> lists;
     lists.reserve(PrefTypeCount);
-    const std::uint32_t* next = order.data();
+    std::size_t place = 0;
     for (const ListShape& shape : shapes) {
       std::vector<std::unique_ptr<IPref>> entries;
       if (shape.count == 0) {
@@ -1091,14 +1204,14 @@ class Builder {
         // Every entry, in the order made: the list takes them as they are.
         entries = std::move(mEntries);
       } else if (inOrder) {
-        auto from = mEntries.begin() + static_cast<std::ptrdiff_t>(next - order.data());
+        auto from = mEntries.begin() + static_cast<std::ptrdiff_t>(place);
         entries.assign(std::make_move_iterator(from),
                        std::make_move_iterator(from + static_cast<std::ptrdiff_t>(shape.count)));
       } else {
         entries.reserve(shape.count);
-        for (std::size_t k = 0; k < shape.count; ++k) entries.push_back(std::move(mEntries[next[k]]));
+        for (std::size_t k = 0; k < shape.count; ++k) entries.push_back(std::move(mEntries[order[place + k]]));
       }
-      next += shape.count;
+      place += shape.count;
       lists.emplace_back(std::move(entries), shape.capacity, shape.version);
     }
     return VP::PreferenceLists(std::move(lists), capacity, version);
@@ -1106,6 +1219,12 @@ class Builder {
 
  private:
   enum class NodeKind : std::uint8_t { Store, OuterList, InnerList, Array };
+  // Beside each entry its value kind and its type, so the final checks need not visit the entries.
+  struct EntryKind {
+    std::uint8_t kind;
+    std::uint8_t type;
+    bool placed;  // in a list already
+  };
   struct Node {
     NodeKind kind{};
     bool claimed = false;
@@ -1233,21 +1352,16 @@ class Builder {
   }
 
   void MakeEntry(const EntryParts& p, PrefType type) {
-    const auto entry = static_cast<std::uint32_t>(mEntries.size());
-    std::unique_ptr<IPref> made;
+    const auto entry = static_cast<std::uint32_t>(mEntryCount);
     switch (p.kind) {
-      case 0: made = New<int>(p, type, p.primitive.i32); break;
-      case 1: made = New<float>(p, type, p.primitive.f32); break;
-      case 2: made = New<double>(p, type, p.primitive.f64); break;
-      case 3: made = New<std::int64_t>(p, type, p.primitive.i64); break;
-      case 4: made = New<std::string>(p, type, std::string(p.value.text)); break;
-      default: made = New<bool>(p, type, p.primitive.b); break;
+      case 0: PlaceEntry<int>(type, p.key.text, p.primitive.i32, p.id, p.offset); break;
+      case 1: PlaceEntry<float>(type, p.key.text, p.primitive.f32, p.id, p.offset); break;
+      case 2: PlaceEntry<double>(type, p.key.text, p.primitive.f64, p.id, p.offset); break;
+      case 3: PlaceEntry<std::int64_t>(type, p.key.text, p.primitive.i64, p.id, p.offset); break;
+      case 4: PlaceEntry<std::string>(type, p.key.text, std::string(p.value.text), p.id, p.offset); break;
+      default: PlaceEntry<bool>(type, p.key.text, p.primitive.b, p.id, p.offset); break;
     }
-    if (p.error.inlineId) made->SetErrorMessage(std::string(p.error.text));
-    mEntries.push_back(std::move(made));
-    mEntryKinds.push_back({static_cast<std::uint8_t>(p.kind), static_cast<std::uint8_t>(type), false});
-    if (entry == 0) mFirstEntryId = p.id;
-    mConsecutiveIds = mConsecutiveIds && std::int64_t{p.id} == mFirstEntryId + entry;
+    if (p.error.inlineId) mEntries[entry]->SetErrorMessage(std::string(p.error.text));
     mIds.Add(p.id, Ref::Entry, entry, p.offset);
     if (p.key.inlineId) mIds.Add(p.key.inlineId, Ref::KeyText, entry, p.offset);
     if (p.value.inlineId) mIds.Add(p.value.inlineId, Ref::ValueText, entry, p.offset);
@@ -1258,18 +1372,50 @@ class Builder {
     if (p.error.reference) mFixups.push_back({entry, Field::Error, p.error.reference, p.offset});
   }
 
-  // An entry in the load's blocks.
+  // The next entry, in the load's blocks; the caller adds its ids.
   template <class T>
-  std::unique_ptr<IPref> New(const EntryParts& p, PrefType type, T value) {
-    if (!mArena.Fits(sizeof(VP::Pref<T>))) mArena.NewBlock(BlockBytes(sizeof(VP::Pref<T>), p.offset));
-    return std::unique_ptr<IPref>(mArena.New<VP::Pref<T>>(type, p.key.text, std::move(value)));
+  void PlaceEntry(PrefType type, std::string_view key, T value, std::int32_t id, std::uint64_t offset) {
+    const std::size_t entry = mEntryCount;
+    if (entry == mEntries.size()) MakeRoom(std::max<std::size_t>(2 * entry, 1));
+    if (!mArena.Fits(sizeof(VP::Pref<T>))) mArena.NewBlock(BlockBytes(sizeof(VP::Pref<T>), offset));
+    mEntries[entry].reset(mArena.New<VP::Pref<T>>(type, key, std::move(value)));
+    const EntryKind kinds{KindOf<T>(), static_cast<std::uint8_t>(type), false};
+    mEntryKinds.push_back(kinds);  // by copy: that push is inlined
+    if (entry == 0) mFirstEntryId = id;
+    mIdDrift |= (std::int64_t{id} - static_cast<std::int64_t>(entry)) ^ mFirstEntryId;
+    mEntryCount = entry + 1;
+  }
+  // Room for `count` entries at least (see mEntries).
+  [[gnu::noinline]] void MakeRoom(std::size_t count) {
+    if (count <= mEntries.size()) return;
+    mEntries.reserve(count);
+    mEntries.resize(count);
+    mEntryKinds.reserve(count);
+  }
+  // The value kind of entries holding a T.
+  template <class T>
+  static constexpr std::uint8_t KindOf() {
+    if constexpr (std::is_same_v<T, int>) {
+      return 0;
+    } else if constexpr (std::is_same_v<T, float>) {
+      return 1;
+    } else if constexpr (std::is_same_v<T, double>) {
+      return 2;
+    } else if constexpr (std::is_same_v<T, std::int64_t>) {
+      return 3;
+    } else if constexpr (std::is_same_v<T, std::string>) {
+      return 4;
+    } else {
+      static_assert(std::is_same_v<T, bool>);
+      return 5;
+    }
   }
   // Room for the entries still expected, from the storage arrays read so far (with entries of the
   // size of the one being made), and at least half as many again as were made, so that data
   // without arrays in front still takes few blocks. Never more than three times the bytes of data
   // left: an entry in memory takes at most about that many times its record.
   [[gnu::noinline]] std::size_t BlockBytes(std::size_t entrySize, std::uint64_t offset) const {
-    const std::size_t made = mEntries.size();
+    const std::size_t made = mEntryCount;
     const std::size_t expected = std::max(mEntryElements > made ? mEntryElements - made : 0, made / 2 + 1);
     const std::size_t slot = EntryMemory::SlotBytes(entrySize);
     const std::uint64_t left = mDataSize > offset ? mDataSize - offset : 0;
@@ -1355,21 +1501,36 @@ class Builder {
     if (f.ref != Ref::Entry) Fail(at, "object " + std::to_string(id) + " in a list of entries is not an entry");
     return f.payload;
   }
-  // Checks entry `index` (whose id is `id`) belongs in `list`, and marks it as placed.
-  void ClaimEntry(std::uint32_t index, std::int32_t id, std::size_t list, std::uint64_t at) {
-    const std::unique_ptr<IPref>& entry = mEntries[index];
-    EntryKind& kinds = mEntryKinds[index];
+  // Marks an entry as placed when it may be placed in the list of value kind `kind` and type
+  // `type`: it is of those, and in no list yet.
+  static bool Claim(EntryKind& e, std::uint8_t kind, std::uint8_t type) {
+    if (e.placed || e.kind != kind || e.type != type) return false;
+    e.placed = true;
+    return true;
+  }
+  // Claims the entries from `first` on in that order while `ids` names them, by their consecutive
+  // ids from `firstId`; how many. A loop of its own, with registers enough.
+  [[gnu::noinline]] static std::size_t ClaimRun(std::span<const std::int32_t> ids, std::int64_t firstId,
+                                                std::span<EntryKind> kinds, std::size_t first, std::uint8_t kind,
+                                                std::uint8_t type) {
+    const std::size_t most = std::min(ids.size(), kinds.size() - std::min(first, kinds.size()));
+    const std::int64_t base = firstId + static_cast<std::int64_t>(first);
+    std::size_t n = 0;
+    while (n < most && ids[n] == base + static_cast<std::int64_t>(n) && Claim(kinds[first + n], kind, type)) ++n;
+    return n;
+  }
+  // Why entry `index` (whose id is `id`) may not be placed in `list`.
+  [[noreturn, gnu::noinline]] void RefuseEntry(std::uint32_t index, std::int32_t id, std::size_t list,
+                                               std::uint64_t at) const {
+    const EntryKind& kinds = mEntryKinds[index];
     if (kinds.placed) Fail(at, "entry " + std::to_string(id) + " appears twice in the store");
-    kinds.placed = true;
     const auto type = static_cast<PrefType>(list);
     if (kinds.kind != ValueKindOfList(list)) {
       Fail(at, "the " + ToString(type) + " list holds an entry of value type " +
                    std::string(kValueKindNames[kinds.kind]));
     }
-    if (kinds.type != static_cast<std::uint8_t>(type)) {
-      Fail(at, "the entry " + Printable(entry->Key()) + " of the " + ToString(type) + " list has the type " +
-                   ToString(entry->Type()));
-    }
+    Fail(at, "the entry " + Printable(mEntries[index]->Key()) + " of the " + ToString(type) + " list has the type " +
+                 ToString(mEntries[index]->Type()));
   }
 
   IdTable mIds;
@@ -1377,17 +1538,14 @@ class Builder {
   std::vector<Node> mNodes;
   EntryMemory::EntryArena mArena;
   std::size_t mEntryElements = 0;  // elements of the entry arrays read so far
+  // The first mEntryCount are the entries made; the rest is room made ahead, so that an entry is
+  // placed by index (the vector's own push is a call). Finish() drops the room.
   std::vector<std::unique_ptr<IPref>> mEntries;
-  // Beside each entry its value kind and its type, so the final checks need not visit the entries.
-  struct EntryKind {
-    std::uint8_t kind;
-    std::uint8_t type;
-    bool placed;  // in a list already
-  };
+  std::size_t mEntryCount = 0;
   std::vector<EntryKind> mEntryKinds;
-  // Whether entry k has the id mFirstEntryId + k, for every k so far (writers number the entries
+  // Zero while entry k has the id mFirstEntryId + k, for every k so far (writers number the entries
   // one after the other as their storage arrays name them).
-  bool mConsecutiveIds = true;
+  std::int64_t mIdDrift = 0;
   std::int64_t mFirstEntryId = 0;
   std::vector<std::string> mTexts;
   std::vector<Fixup> mFixups;
@@ -1404,6 +1562,7 @@ VP::PreferenceLists ReadPreferences(ByteSource& in) {
       // Nearly every record: an entry read in place, taken here without the general decoding.
       if (decoder.NextEntry()) {
         builder.Take(decoder.Entry());
+        decoder.ReadUsualRun([&](const auto& entry) { builder.Take(entry); });
         continue;
       }
       const Decoder::Got got = decoder.Next();

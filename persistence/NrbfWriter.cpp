@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <bit>
 #include <cstring>
-#include <deque>
+#include <forward_list>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -35,6 +35,57 @@ constexpr PrimitiveType kPrefPrimitive[kValueKinds] = {PrimitiveType::Int32, Pri
                                                        PrimitiveType::Double, PrimitiveType::Int64,
                                                        PrimitiveType::Null, PrimitiveType::Boolean};
 
+inline std::uint64_t Load64(const char* p) {
+  std::uint64_t v;
+  std::memcpy(&v, p, 8);
+  return v;
+}
+inline std::uint64_t Load32(const char* p) {
+  std::uint32_t v;
+  std::memcpy(&v, p, 4);
+  return v;
+}
+
+// A text of 4 to 16 bytes (nearly every key) as two words, its first and its last 4 bytes when it
+// is shorter than 8, else its first and its last 8 bytes. Loaded once, they serve the UTF-8 check,
+// the hash and the copy.
+struct ShortText {
+  static bool Fits(std::string_view s) { return s.size() - 4 <= 12; }
+  explicit ShortText(std::string_view s) : view(s) {
+    const char* p = s.data();
+    const std::size_t n = s.size();
+    a = n >= 8 ? Load64(p) : Load32(p);
+    b = n >= 8 ? Load64(p + n - 8) : Load32(p + n - 4);
+  }
+  operator std::string_view() const { return view; }
+  bool IsAscii() const { return ((a | b) & 0x8080808080808080ull) == 0; }
+
+  std::string_view view;
+  std::uint64_t a, b;
+};
+
+// The hash of the text table below: one wide multiply of two words per 16 bytes, whose halves are
+// mixed. The length goes in too, since short texts are read in overlapping words. Both words are
+// mixed with constants, so only texts holding one of those exact byte patterns hash alike.
+inline std::uint64_t HashWords(std::uint64_t a, std::uint64_t b, std::size_t n) {
+  __extension__ using Wide = unsigned __int128;
+  const Wide m = static_cast<Wide>(a ^ 0x9E3779B97F4A7C15ull) * (b ^ n ^ 0xC2B2AE3D27D4EB4Full);
+  return static_cast<std::uint64_t>(m) ^ static_cast<std::uint64_t>(m >> 64);
+}
+inline std::uint64_t HashText(const ShortText& t) { return HashWords(t.a, t.b, t.view.size()); }
+inline std::uint64_t HashText(std::string_view s) {
+  if (ShortText::Fits(s)) return HashText(ShortText(s));
+  const char* p = s.data();
+  const std::size_t n = s.size();
+  if (n < 4) {
+    auto byte = [&](std::size_t i) { return std::uint64_t{static_cast<unsigned char>(p[i])}; };
+    return HashWords(n == 0 ? 0 : byte(0) | byte(n / 2) << 8 | byte(n - 1) << 16, 0, n);
+  }
+  std::uint64_t h = n;
+  for (const char* end = p + n - 16; p < end; p += 16) h = HashWords(Load64(p), Load64(p + 8), h);
+  return HashWords(Load64(s.data() + n - 16), Load64(s.data() + n - 8), h);
+}
+
 // Writes into room claimed beforehand. Its position is a local, so the compiler keeps it in a
 // register: through the buffer's own fields every byte store (which may alias anything) would make
 // it read them again.
@@ -56,37 +107,35 @@ class Cursor {
   void Value(std::int64_t v) { Int64(v); }
   void Value(bool v) { Byte(v ? 1 : 0); }
   // The length in 7-bit groups, low group first, high bit = more follows; then the bytes.
-  void String(std::string_view s) {
+  [[gnu::always_inline]] void String(std::string_view s) {
+    if (ShortText::Fits(s)) return String(ShortText(s));
     auto n = static_cast<std::uint32_t>(s.size());
     while (n >= 0x80) {
       *mP++ = static_cast<std::uint8_t>(n | 0x80);
       n >>= 7;
     }
     *mP++ = static_cast<std::uint8_t>(n);
-    Copy(s.data(), s.size());
+    if (!s.empty()) std::memcpy(mP, s.data(), s.size());
     mP += s.size();
+  }
+  // Its length fits in one group; its bytes are its two words stored again.
+  [[gnu::always_inline]] void String(const ShortText& t) {
+    const std::size_t n = t.view.size();
+    Byte(static_cast<std::uint8_t>(n));
+    if (n >= 8) {
+      const std::uint64_t a = t.a, b = t.b;  // copies: the text's own address stays untaken
+      std::memcpy(mP, &a, 8);
+      std::memcpy(mP + n - 8, &b, 8);
+    } else {
+      const auto a = static_cast<std::uint32_t>(t.a), b = static_cast<std::uint32_t>(t.b);
+      std::memcpy(mP, &a, 4);
+      std::memcpy(mP + n - 4, &b, 4);
+    }
+    mP += n;
   }
   std::uint8_t* Position() const { return mP; }
 
  private:
-  // Nearly every text is a short key: two overlapping loads and stores instead of a call.
-  [[gnu::always_inline]] void Copy(const char* from, std::size_t n) {
-    if (n >= 8 && n <= 16) {
-      std::uint64_t a, b;
-      std::memcpy(&a, from, 8);
-      std::memcpy(&b, from + n - 8, 8);
-      std::memcpy(mP, &a, 8);
-      std::memcpy(mP + n - 8, &b, 8);
-    } else if (n >= 4 && n < 8) {
-      std::uint32_t a, b;
-      std::memcpy(&a, from, 4);
-      std::memcpy(&b, from + n - 4, 4);
-      std::memcpy(mP, &a, 4);
-      std::memcpy(mP + n - 4, &b, 4);
-    } else if (n != 0) {
-      std::memcpy(mP, from, n);
-    }
-  }
   template <class U>
   void Store(U v) {
     if constexpr (std::endian::native == std::endian::big) v = ByteSwapped(v);
@@ -102,12 +151,18 @@ class Cursor {
   std::uint8_t* mP;
 };
 
-// Bytes appended at a write position inside a buffer that grows by doubling.
+// Bytes appended at a write position inside a buffer. Room is claimed from the buffer's reserved
+// memory a step at a time, so no more of it is cleared (as a vector clears what it adds) than is
+// about to be written.
 class Output {
  public:
   // Room for `n` more bytes, to be written through the cursor and handed back with Commit.
-  Cursor Claim(std::size_t n) {
-    Need(n);
+  Cursor Claim(std::size_t n) { return Claim(Cursor(mPos), n); }
+  // The same for a cursor not handed back yet.
+  [[gnu::always_inline]] Cursor Claim(Cursor c, std::size_t n) {
+    if (static_cast<std::size_t>(mEnd - c.Position()) >= n) return c;
+    Commit(c);
+    Grow(n);
     return Cursor(mPos);
   }
   void Commit(const Cursor& c) { mPos = c.Position(); }
@@ -115,9 +170,12 @@ class Output {
   // Writes into `storage`, whose room is used again (what it held is overwritten).
   explicit Output(std::vector<std::uint8_t>&& storage = {}) : mBytes(std::move(storage)) {}
   void Reserve(std::size_t n) {
-    if (mBytes.size() < n) mBytes.resize(n);
+    if (mBytes.capacity() < n) {
+      mBytes.clear();  // not worth copying to the new memory
+      mBytes.reserve(n);
+    }
     mPos = mBytes.data();
-    mEnd = mPos + n;
+    mEnd = mPos + mBytes.size();
   }
   void Byte(std::uint8_t v) { Write(1, [&](Cursor& c) { c.Byte(v); }); }
   void Record(RecordType t) { Byte(static_cast<std::uint8_t>(t)); }
@@ -141,12 +199,11 @@ class Output {
   }
 
  private:
-  void Need(std::size_t n) {
-    if (static_cast<std::size_t>(mEnd - mPos) < n) Grow(n);
-  }
-  void Grow(std::size_t n) {
+  static constexpr std::size_t kStep = 4096;
+  // A step, or what is left of the reserved memory; past it the vector doubles it.
+  [[gnu::noinline]] void Grow(std::size_t n) {
     const auto used = static_cast<std::size_t>(mPos - mBytes.data());
-    mBytes.resize(std::max(mBytes.size() * 2, used + n));
+    mBytes.resize(used + std::max(n, std::min(kStep, mBytes.capacity() - used)));
     mPos = mBytes.data() + used;
     mEnd = mBytes.data() + mBytes.size();
   }
@@ -161,67 +218,65 @@ class Output {
   std::uint8_t* mEnd = nullptr;
 };
 
-// A quick hash of a text for the table below (keys are short: a few word loads and multiplies).
-[[gnu::always_inline]] inline std::uint64_t HashText(std::string_view s) {
-  auto load64 = [](const char* p) {
-    std::uint64_t v;
-    std::memcpy(&v, p, 8);
-    return v;
-  };
-  auto load32 = [](const char* p) {
-    std::uint32_t v;
-    std::memcpy(&v, p, 4);
-    return std::uint64_t{v};
-  };
-  auto mix = [](std::uint64_t x) {
-    x = (x ^ (x >> 31)) * 0xBF58476D1CE4E5B9ull;
-    return x ^ (x >> 29);
-  };
-  const char* p = s.data();
-  std::size_t n = s.size();
-  std::uint64_t h = 0x9E3779B97F4A7C15ull * (n + 1);
-  if (n >= 8) {
-    for (; n > 8; p += 8, n -= 8) h = mix(h ^ load64(p));
-    h = mix(h ^ load64(p + n - 8));
-  } else if (n >= 4) {
-    h = mix(h ^ (load32(p) | load32(p + n - 4) << 32));
-  } else if (n > 0) {
-    auto byte = [&](std::size_t i) { return std::uint64_t{static_cast<unsigned char>(p[i])}; };
-    h = mix(h ^ (byte(0) | byte(n / 2) << 8 | byte(n - 1) << 16));
-  }
-  return h;
-}
-
 // Ids of the texts written so far, found by value: open addressing over small slots (hash and
-// position in the list of texts), so the table stays in the first-level cache.
+// position in the list of texts), so the table stays in the first-level cache. A thread keeps its
+// table from one write to the next, so a write neither allocates it nor clears more of it than the
+// slots the last write used.
 class TextIds {
  public:
-  explicit TextIds(std::size_t expected) {
+  // The table this thread kept from its last write; a new one while another write on the thread
+  // (started from an entry's own code) holds it.
+  static TextIds Kept() {
+    std::optional<TextIds>& kept = KeptHere();
+    if (!kept) return TextIds();
+    TextIds ids = std::move(*kept);
+    kept.reset();
+    return ids;
+  }
+  // Keeps `ids` for the thread's next write, unless it is past 1 MiB.
+  static void Keep(TextIds&& ids) {
+    std::optional<TextIds>& kept = KeptHere();
+    if (!kept && ids.Bytes() <= (1u << 20)) kept.emplace(std::move(ids));
+  }
+
+  // Forgets the texts of the last write (their views are only used to find their slots) and makes
+  // room for about `expected` texts.
+  void Reset(std::size_t expected) {
     std::size_t n = 16;
     while (n < expected * 2) n <<= 1;
-    mSlots.resize(n);
-    mMask = n - 1;
-    mTexts.reserve(expected);
+    if (mSlots.size() < n) {
+      mSlots.assign(n, Slot{});
+      mMask = n - 1;
+    } else {
+      for (std::uint32_t k = 0; k < mCount; ++k) mSlots[mTexts[k].slot] = Slot{};
+    }
+    if (mTexts.size() < expected) mTexts.resize(expected);
+    mCount = 0;
+    SetLimit();
   }
-  // The id of an equal text written before, or 0 after recording `id` for this one.
-  std::int32_t FindOrAdd(std::string_view s, std::int32_t id) {
-    const std::uint64_t h = HashText(s);
+  // The id of an equal text written before, or 0 after recording `id` for this one (hashed `h`).
+  [[gnu::always_inline]] std::int32_t FindOrAdd(std::string_view s, std::uint64_t h, std::int32_t id) {
     const auto tag = static_cast<std::uint32_t>(h >> 32);
     std::size_t i = h & mMask;
-    while (mSlots[i].text != 0) {
+    for (; mSlots[i].text != 0; i = (i + 1) & mMask) {
       if (mSlots[i].tag == tag) {
         const Text& t = mTexts[mSlots[i].text - 1];
         if (t.text == s) return t.id;
       }
-      i = (i + 1) & mMask;
     }
-    mTexts.push_back({s, id});
-    mSlots[i] = {tag, static_cast<std::uint32_t>(mTexts.size())};
-    if (mTexts.size() * 2 > mSlots.size()) Grow();
+    if (mCount == mLimit) i = MakeRoom(h);
+    mTexts[mCount] = {s, id, static_cast<std::uint32_t>(i)};
+    mSlots[i] = {tag, ++mCount};
     return 0;
   }
 
  private:
+  TextIds() = default;
+  static std::optional<TextIds>& KeptHere() {
+    thread_local std::optional<TextIds> kept;
+    return kept;
+  }
+  std::size_t Bytes() const { return mSlots.size() * sizeof(Slot) + mTexts.size() * sizeof(Text); }
   struct Slot {
     std::uint32_t tag;   // high half of the text's hash
     std::uint32_t text;  // 1 + its index in mTexts; 0 when free
@@ -229,26 +284,45 @@ class TextIds {
   struct Text {
     std::string_view text;
     std::int32_t id;
+    std::uint32_t slot;
   };
-  void Grow() {
-    mSlots.assign(mSlots.size() * 2, Slot{});
-    mMask = mSlots.size() - 1;
-    for (std::size_t k = 0; k < mTexts.size(); ++k) {
-      const std::uint64_t h = HashText(mTexts[k].text);
-      std::size_t i = h & mMask;
-      while (mSlots[i].text != 0) i = (i + 1) & mMask;
-      mSlots[i] = {static_cast<std::uint32_t>(h >> 32), static_cast<std::uint32_t>(k + 1)};
+  // Texts are added while at most half of the slots are taken and there is room in mTexts.
+  void SetLimit() { mLimit = static_cast<std::uint32_t>(std::min(mTexts.size(), mSlots.size() / 2)); }
+  // Grows what is full and gives the free slot for the text hashed `h`.
+  [[gnu::noinline]] std::size_t MakeRoom(std::uint64_t h) {
+    if (mCount == mTexts.size()) mTexts.resize(std::max<std::size_t>(2 * mTexts.size(), 16));
+    if (mCount == mSlots.size() / 2) {
+      mSlots.assign(mSlots.size() * 2, Slot{});
+      mMask = mSlots.size() - 1;
+      for (std::uint32_t k = 0; k < mCount; ++k) {
+        const std::uint64_t hk = HashText(mTexts[k].text);
+        const std::size_t i = FreeSlot(hk);
+        mSlots[i] = {static_cast<std::uint32_t>(hk >> 32), k + 1};
+        mTexts[k].slot = static_cast<std::uint32_t>(i);
+      }
     }
+    SetLimit();
+    return FreeSlot(h);
+  }
+  std::size_t FreeSlot(std::uint64_t h) const {
+    std::size_t i = h & mMask;
+    while (mSlots[i].text != 0) i = (i + 1) & mMask;
+    return i;
   }
   std::vector<Slot> mSlots;
   std::size_t mMask = 0;
   std::vector<Text> mTexts;
+  std::uint32_t mCount = 0;  // texts in use
+  std::uint32_t mLimit = 0;
 };
 
 class GraphWriter {
  public:
   explicit GraphWriter(const VP::PreferenceLists& lists, std::vector<std::uint8_t>&& storage = {})
-      : mLists(lists), mOut(std::move(storage)), mTexts(CountTexts(lists)) {}
+      : mLists(lists), mOut(std::move(storage)), mTexts(TextIds::Kept()) {
+    mTexts.Reset(CountTexts(lists));
+  }
+  ~GraphWriter() { TextIds::Keep(std::move(mTexts)); }
 
   std::vector<std::uint8_t> Write() {
     if (mLists.Count() != PrefTypeCount) {
@@ -345,7 +419,9 @@ class GraphWriter {
       const VP::PreferenceList& list = mLists[i];
       ArrayHeader(arrayIds[i], list.Capacity(), BinaryType::Class, Names::IPref);
       Cursor c = mOut.Claim(5 * static_cast<std::size_t>(list.Count()));
-      for (std::int32_t k = 0; k < list.Count(); ++k) c.Record(RecordType::MemberReference, NewId());
+      const std::int32_t end = mNextId + list.Count();  // locals: a byte store may alias the members
+      for (std::int32_t id = mNextId; id < end; ++id) c.Record(RecordType::MemberReference, id);
+      mNextId = end;
       mOut.Commit(c);
       Nulls(list.Capacity() - list.Count());
     }
@@ -401,21 +477,31 @@ class GraphWriter {
   static constexpr std::size_t TextRoom(std::string_view s) { return 10 + s.size(); }
   void Text(std::string_view s) {
     CheckText(s);
+    const TextRecord t = TextRecordOf(s, mNextId);
     Cursor c = mOut.Claim(TextRoom(s));
-    TextInto(c, s);
+    TextInto(c, s, t);
     mOut.Commit(c);
   }
-  // A checked text through a cursor with TextRoom(s) bytes of room: a string record where it first
-  // occurs, a reference to that record where an equal text occurs again.
-  void TextInto(Cursor& c, std::string_view s) {
-    const std::int32_t id = mNextId;
-    const std::int32_t earlier = mTexts.FindOrAdd(s, id);
-    if (earlier != 0) {
-      c.Record(RecordType::MemberReference, earlier);
+  // A checked text is a string record where it first occurs, a reference to that record where an
+  // equal text occurs again. A new record takes its id from `nextId`.
+  struct TextRecord {
+    std::int32_t id;
+    bool first;
+  };
+  template <class Str>
+  [[gnu::always_inline]] TextRecord TextRecordOf(const Str& s, std::int32_t& nextId) {
+    const std::int32_t earlier = mTexts.FindOrAdd(s, HashText(s), nextId);
+    if (earlier != 0) return {earlier, false};
+    return {nextId++, true};
+  }
+  // Through a cursor with TextRoom(s) bytes of room.
+  template <class Str>
+  [[gnu::always_inline]] static void TextInto(Cursor& c, const Str& s, TextRecord t) {
+    if (!t.first) {
+      c.Record(RecordType::MemberReference, t.id);
       return;
     }
-    ++mNextId;
-    c.Record(RecordType::BinaryObjectString, id);
+    c.Record(RecordType::BinaryObjectString, t.id);
     c.String(s);
   }
 
@@ -430,54 +516,72 @@ class GraphWriter {
       default: Entries<bool>(list, next); break;
     }
   }
-  // Through the entry's own class when it holds the list's value type, so its accessors are direct
-  // calls; otherwise through the interface, which fails at the value.
   template <class T>
   void Entries(std::size_t list, std::int32_t& next) {
-    for (const auto& owned : mLists[list]) {
-      const IPref& entry = *owned;
+    std::int32_t id = next;  // a local: stores of bytes could alias `next`
+    const VP::PreferenceList& entries = mLists[list];
+    for (auto it = entries.begin(); (it = QuickEntries<T>(list, it, entries.end(), id)) != entries.end(); ++it, ++id) {
+      // Through the entry's own class when it holds the list's value type, so its accessors are
+      // direct calls; otherwise through the interface, which fails at the value.
+      const IPref& entry = **it;
       if (typeid(entry) == typeid(VP::Pref<T>)) {
-        const auto& e = static_cast<const VP::Pref<T>&>(entry);
-        if (!QuickEntry<T>(list, e, next)) EntryOf<T>(list, e, next);
+        EntryOf<T>(list, static_cast<const VP::Pref<T>&>(entry), id);
       } else {
-        EntryOf<T>(list, entry, next);
+        EntryOf<T>(list, entry, id);
       }
-      ++next;
     }
+    next = id;
   }
-  // Nearly every entry: of a class met before (so after the first PrefType too), with a primitive
-  // value and no error message. The whole record in one go: both class-with-id records, the type,
-  // the key, the value and the null. False, having written nothing, for any other entry.
-  template <class T>
-  [[gnu::always_inline]] bool QuickEntry(std::size_t list, const VP::Pref<T>& entry, std::int32_t id) {
+  // Nearly every entry: of the list's own class, of a class met before (so after the first PrefType
+  // too), with a primitive value, no error message and a short ASCII key. Writes the entries from
+  // `it` on while they are such, each as one record (CompactEntry), and gives the first other one.
+  // What the loop changes stays in locals: a byte store may alias any member.
+  template <class T, class It>
+  It QuickEntries(std::size_t list, It it, const It end, std::int32_t& entryId) {
     if constexpr (std::is_same_v<T, std::string>) {
-      return false;
+      return it;
     } else {
-      const int kind = ValueKindOfList(list);
-      const std::int32_t classId = mPrefClassIds[kind];
-      if (classId == 0 || entry.ErrorMessage()) return false;
-      // Checked in the order of the general path: the key, then the entry's class.
-      const std::string& key = entry.Key();
-      CheckText(key);
-      const std::int32_t typeId = NewId();
-      CompactEntry(id, classId, typeId, entry.Type(), key, entry.Value());
-      return true;
+      const std::int32_t classId = mPrefClassIds[ValueKindOfList(list)];
+      if (classId == 0) return it;
+      std::int32_t id = entryId, nextId = mNextId;
+      Cursor c = mOut.Claim(0);  // room is claimed entry by entry
+      for (; it != end; ++it, ++id) {
+        const IPref& entry = **it;
+        if (typeid(entry) != typeid(VP::Pref<T>)) break;
+        const auto& e = static_cast<const VP::Pref<T>&>(entry);
+        const std::string_view key = e.Key();
+        if (e.ErrorMessage() || !ShortText::Fits(key)) break;
+        // A short ASCII key is valid UTF-8 and not too long; the general path checks any other.
+        const ShortText text(key);
+        if (!text.IsAscii()) break;
+        const std::int32_t typeId = nextId++;
+        const TextRecord record = TextRecordOf(text, nextId);
+        c = mOut.Claim(c, CompactRoom<T>(key));
+        CompactEntry(c, id, classId, typeId, e.Type(), text, record, e.Value());
+      }
+      entryId = id;
+      mNextId = nextId;
+      mOut.Commit(c);
+      return it;
     }
   }
-  // Both class-with-id records, the type, the key, the value and the null, with one room check.
   template <class T>
-  [[gnu::always_inline]] void CompactEntry(std::int32_t id, std::int32_t classId, std::int32_t typeId, PrefType type,
-                                           const std::string& key, T value) {
-    Cursor c = mOut.Claim(22 + TextRoom(key) + sizeof(T) + 1);
+  static constexpr std::size_t CompactRoom(std::string_view key) {
+    return 22 + TextRoom(key) + sizeof(T) + 1;
+  }
+  // Both class-with-id records, the type, the key, the value and the null, through a cursor with
+  // CompactRoom bytes of room.
+  template <class T, class Str>
+  [[gnu::always_inline]] void CompactEntry(Cursor& c, std::int32_t id, std::int32_t classId, std::int32_t typeId,
+                                           PrefType type, const Str& key, TextRecord text, T value) {
     c.Record(RecordType::ClassWithId, id);
     c.Int32(classId);
     c.Record(RecordType::ClassWithId, typeId);
     c.Int32(mPrefTypeClassId);
     c.Int32(static_cast<std::int32_t>(type));
-    TextInto(c, key);
+    TextInto(c, key, text);
     c.Value(value);
     c.Byte(static_cast<std::uint8_t>(RecordType::ObjectNull));
-    mOut.Commit(c);
   }
   template <class T, class E>
   [[gnu::noinline]] void EntryOf(std::size_t list, const E& entry, std::int32_t id) {
@@ -491,10 +595,14 @@ class GraphWriter {
         std::optional<std::string> error = entry.ErrorMessage();
         if (!error) {
           // Checked in the order of the general path: the key, then the entry's class.
-          const std::string& key = entry.Key();
+          const std::string_view key = entry.Key();
           CheckText(key);
           const T value = As<T>(entry, list).Value();
-          CompactEntry(id, classId, typeId, entry.Type(), key, value);
+          const PrefType type = entry.Type();
+          const TextRecord text = TextRecordOf(key, mNextId);
+          Cursor c = mOut.Claim(CompactRoom<T>(key));
+          CompactEntry(c, id, classId, typeId, type, key, text, value);
+          mOut.Commit(c);
           return;
         }
       }
@@ -555,8 +663,8 @@ class GraphWriter {
     WriteValue(As<T>(entry, list).Value());
     if (std::optional<std::string> error = entry.ErrorMessage()) {
       // The table of texts keeps a view of it, so the copy must live until the end of the write.
-      mErrorMessages.push_back(std::move(*error));
-      Text(mErrorMessages.back());
+      mErrorMessages.push_front(std::move(*error));
+      Text(mErrorMessages.front());
     } else {
       mOut.Record(RecordType::ObjectNull);
     }
@@ -598,7 +706,7 @@ class GraphWriter {
   const VP::PreferenceLists& mLists;
   Output mOut;
   TextIds mTexts;
-  std::deque<std::string> mErrorMessages;  // copies of the error messages written
+  std::forward_list<std::string> mErrorMessages;  // copies of the error messages written
   std::int32_t mNextId = 1;
   std::int32_t mLibraryId = 0;
   std::int32_t mPrefClassIds[kValueKinds] = {};

@@ -261,3 +261,46 @@ TEST_F(StoreTest, AFileReadsTheSameInBlocksOfAnySize) {
   }
   EXPECT_EQ(OutcomeOf([&] { return Nrbf::ReadPreferences(varied); }).rfind("error", 0), std::string::npos);
 }
+
+TEST_F(StoreTest, ADamagedEntryReadsAsTheGeneralDecoderReadsIt) {
+  // Runs of entries of each value type, whose later entries the reader takes by its quick paths,
+  // with keys of unusual lengths and texts among them. A change to any byte of the entries must
+  // give the outcome of a read in 29-byte blocks, shorter than any entry record, where only the
+  // general decoder runs.
+  std::vector<VP::PreferenceList> lists(11);
+  const std::string keys[] = {"k0", "", "caf\xC3\xA9", std::string(130, 'k'), "key4"};
+  for (int i = 0; i < 5; ++i) {
+    const std::string& key = keys[i];
+    lists[0].Add(std::make_unique<VP::Pref<int>>(PrefType::Integer, key, i * 1000 - 7));
+    lists[1].Add(std::make_unique<VP::Pref<float>>(PrefType::Float, key, 0.5f * static_cast<float>(i)));
+    lists[2].Add(std::make_unique<VP::Pref<double>>(PrefType::Double, key, -1e300 * i));
+    lists[3].Add(std::make_unique<VP::Pref<std::int64_t>>(PrefType::Long, key, INT64_MIN + i));
+    lists[4].Add(std::make_unique<VP::Pref<std::string>>(PrefType::String, key, std::string(static_cast<std::size_t>(i), 'v')));
+    lists[5].Add(std::make_unique<VP::Pref<bool>>(PrefType::Bool, key, i % 2 == 0));
+  }
+  lists[0][2]->SetErrorMessage("PREF_DUPLICATION_ERROR");
+  const Bytes good = Nrbf::WritePreferences(VP::PreferenceLists(std::move(lists), 16, 11));
+  const Bytes firstEntryClass = Record().Text(PrefClass("System.Int32"));
+  const auto entries = std::search(good.begin(), good.end(), firstEntryClass.begin(), firstEntryClass.end());
+  ASSERT_NE(entries, good.end());
+
+  std::filesystem::create_directories(PersistentDir());
+  const std::string path = PersistentDir() + "/damaged.vp";
+  auto inBlocks = [&](const Bytes& data) {
+    WriteFile(path, data);
+    return OutcomeOf([&] {
+      ByteSource in = ByteSource::OpenFile(path, 1u << 20, 29);
+      return Nrbf::ReadPreferences(in);
+    });
+  };
+  ASSERT_EQ(OutcomeOf([&] { return Nrbf::ReadPreferences(good); }), inBlocks(good));
+  ASSERT_EQ(inBlocks(good).rfind("error", 0), std::string::npos);
+  for (auto at = static_cast<std::size_t>(entries - good.begin()); at < good.size(); ++at) {
+    for (std::uint8_t change : {0x01, 0x80, 0xFF}) {
+      Bytes damaged = good;
+      damaged[at] ^= change;
+      ASSERT_EQ(OutcomeOf([&] { return Nrbf::ReadPreferences(damaged); }), inBlocks(damaged))
+          << "byte " << at << " changed by " << int{change};
+    }
+  }
+}

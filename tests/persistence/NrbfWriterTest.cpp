@@ -2,6 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <map>
+#include <string>
+#include <vector>
+
 #include "persistence/Nrbf.h"
 #include "StoreTestSupport.h"
 
@@ -184,5 +189,105 @@ TEST(NrbfWriter, WritingIntoAUsedBufferGivesTheSameBytes) {
     const VP::PreferenceLists lists = store(entries);
     Nrbf::WritePreferences(lists, buffer);
     EXPECT_EQ(buffer, Nrbf::WritePreferences(lists)) << entries << " entries";
+  }
+}
+
+namespace {
+
+// A store whose Integer list holds `keys` in order, entry i with the value i and, where given, the
+// error message messages[i].
+VP::PreferenceLists IntegerEntries(const std::vector<std::string>& keys, const std::vector<std::string>& messages) {
+  std::vector<VP::PreferenceList> lists(11);
+  std::vector<std::unique_ptr<VP::IPref>> entries;
+  for (std::size_t i = 0; i < keys.size(); ++i) {
+    entries.push_back(std::make_unique<VP::Pref<int>>(PrefType::Integer, keys[i], static_cast<int>(i)));
+    if (i < messages.size()) entries.back()->SetErrorMessage(messages[i]);
+  }
+  const auto n = static_cast<std::int32_t>(keys.size());
+  lists[0] = VP::PreferenceList(std::move(entries), n, n);
+  return VP::PreferenceLists(std::move(lists), 16, 11);
+}
+
+// Its file, worked out record by record: list 0's array is 16, the shared empty one 17, the entries
+// 18 on; each entry's PrefType and new texts take the next ids, and a text met before is a
+// reference to its first record.
+Bytes IntegerEntriesFile(const std::vector<std::string>& keys, const std::vector<std::string>& messages) {
+  const auto n = static_cast<std::int32_t>(keys.size());
+  Record r = Head();
+  r.Append(Lists({16, 17, 17, 17, 17, 17, 17, 17, 17, 17, 17}, {n, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}));
+  r.Append(ArrayHead(16, n));
+  for (std::int32_t i = 0; i < n; ++i) r.Ref(18 + i);
+  r.Append(ArrayHead(17, 0));
+  const std::int32_t typeClass = 18 + n;
+  std::int32_t next = typeClass;
+  std::map<std::string, std::int32_t> textIds;
+  auto text = [&](const std::string& s) {
+    if (auto earlier = textIds.find(s); earlier != textIds.end()) {
+      r.Ref(earlier->second);
+    } else {
+      textIds[s] = next;
+      r.Append(String(next++, s));
+    }
+  };
+  for (std::int32_t i = 0; i < n; ++i) {
+    const auto k = static_cast<std::size_t>(i);
+    if (i == 0) r.Append(FirstEntryClass(18, "System.Int32", 0, 8)).Append(FirstPrefType(next++, 0));
+    else r.Append(LaterObject(18 + i, 18)).Append(LaterObject(next++, typeClass)).Int32(0);
+    text(keys[k]);
+    r.Int32(i);
+    if (k < messages.size()) text(messages[k]);
+    else r.Byte(10);
+  }
+  r.Byte(11);
+  return r;
+}
+
+}  // namespace
+
+TEST(NrbfWriter, TextsOfEveryShapeAreWrittenOnceAndThenReferenced) {
+  struct Case {
+    const char* name;
+    std::vector<std::string> keys, messages;
+  };
+  std::vector<Case> cases;
+  // Keys around every length the writer treats apart (under 4, 4 to 7, 8 to 16 bytes, longer, a
+  // length of two bytes), ASCII or not, each written again later.
+  const std::string longKey(200, 'q');
+  const std::string euro16 = "\xE2\x82\xAC" "abcdefghijklm";
+  cases.push_back({"keys",
+                   {"first", "", "a", "abc", "abcd", "abce", "abcdefg", "abcdefgh", "abcdefgi", "abcdefghijklmnop",
+                    "abcdefghijklmnoq", "abcdefghijklmnopq", longKey, "cl\xC3\xA9s", "\xE2\x82\xAC", euro16, "abcd",
+                    "abcdefghijklmnop", "cl\xC3\xA9s", "", longKey, "abcdefgi", euro16, "a", "first"},
+                   {}});
+  // More texts than the table is sized for: each third message is new, each third the key of the
+  // next entry, each third the key of the entry as far from the end as this one is from the start,
+  // so texts written after the table grew refer to texts written before.
+  Case many{"many", {}, {}};
+  constexpr int kMany = 30000;
+  auto key = [](int i) { return "<k" + std::to_string(i) + ">"; };
+  for (int i = 0; i < kMany; ++i) {
+    many.keys.push_back(key(i));
+    many.messages.push_back(i % 3 == 0 ? "<m" + std::to_string(i) + ">" : i % 3 == 1 ? key(i + 1) : key(kMany - 1 - i));
+  }
+  cases.push_back(many);
+
+  for (const Case& c : cases) {
+    const Bytes expected = IntegerEntriesFile(c.keys, c.messages);
+    const VP::PreferenceLists store = IntegerEntries(c.keys, c.messages);
+    // The same bytes whatever the thread wrote before (its table is kept from write to write).
+    for (const Case& before : cases) {
+      Nrbf::WritePreferences(IntegerEntries(before.keys, before.messages));
+      EXPECT_EQ(Nrbf::WritePreferences(store), expected) << c.name << " after " << before.name;
+    }
+    VP::PreferenceLists back = Nrbf::ReadPreferences(expected);
+    ASSERT_EQ(back[0].Count(), static_cast<std::int32_t>(c.keys.size())) << c.name;
+    for (std::size_t i = 0; i < c.keys.size(); ++i) EXPECT_EQ(back[0][i]->Key(), c.keys[i]) << c.name << " " << i;
+  }
+
+  // Keys that are not UTF-8, of every length the writer treats apart, first or after another.
+  for (const std::string bad : {"\xC3\x28", "ab\xC3\x28", "\xC0\x80" "abcd", "abcdef\xFF", "abcdefg\xC3",
+                                "abcdefghijklmno\x80", "abcdefghijklmnop\xED\xA0\x80"}) {
+    EXPECT_THROW(Nrbf::WritePreferences(IntegerEntries({bad}, {})), std::invalid_argument);
+    EXPECT_THROW(Nrbf::WritePreferences(IntegerEntries({"first", bad}, {})), std::invalid_argument);
   }
 }
