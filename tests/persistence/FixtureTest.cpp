@@ -43,8 +43,8 @@ void ExpectStoreHolds(const std::string& line) {
 
 TEST_P(Fixtures, LoadWithTheirListedContentsAndSurviveOurRewrite) {
   const std::string name = GetParam();
-  const std::string listed = ReadTextFile(FixturePath(name + ".txt"));
-  const Bytes original = ReadFile(FixturePath(name + ".vp"));
+  const std::string listed = ReadFixtureText(name + ".txt");
+  const Bytes original = ReadFixture(name + ".vp");
   ASSERT_FALSE(original.empty());
 
   // The file as read, entry by entry and in order.
@@ -88,7 +88,7 @@ TEST_F(StoreTest, ComplexValuesOfTheIndependentFileDecode) {
 
 TEST_F(StoreTest, OurEmptyStoreIsTheIndependentOneWithTheShortLibraryName) {
   // The independent writer differs only in the library record's name.
-  Bytes expected = Patched(ReadFile(FixturePath("empty.vp")),
+  Bytes expected = Patched(ReadFixture("empty.vp"),
                            Record().Text("VantorEngine, Version=1.0.0.0, Culture=neutral, PublicKeyToken=null"),
                            Record().Text("VantorEngine"));
   VP::DeleteAll();

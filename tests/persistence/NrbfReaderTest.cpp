@@ -148,7 +148,7 @@ TEST(NrbfReader, DamagedDataGivesAClearError) {
 }
 
 TEST(NrbfReader, EveryTruncationIsAnError) {
-  for (const Bytes& whole : {BestScoreFile(), ReadFile(FixturePath("all.vp")), VariedFile()}) {
+  for (const Bytes& whole : {BestScoreFile(), ReadFixture("all.vp"), VariedFile()}) {
     for (std::size_t n = 0; n < whole.size(); ++n) {
       EXPECT_THROW(Nrbf::ReadPreferences(Prefix(whole, n)), std::runtime_error) << "first " << n << " bytes";
     }
@@ -246,7 +246,7 @@ TEST_F(StoreTest, AFileReadsTheSameInBlocksOfAnySize) {
   const Bytes varied = VariedFile();
   Bytes damaged = varied;
   damaged[damaged.size() - 40] ^= 0x5A;
-  for (const Bytes& data : {varied, ReadFile(FixturePath("all.vp")), Prefix(varied, varied.size() - 3), damaged}) {
+  for (const Bytes& data : {varied, ReadFixture("all.vp"), Prefix(varied, varied.size() - 3), damaged}) {
     WriteFile(path, data);
     const std::string expected = OutcomeOf([&] { return Nrbf::ReadPreferences(data); });
     for (std::size_t block : {1, 2, 3, 4, 5, 7, 8, 9, 12, 13, 16, 21, 22, 29, 31, 33, 47, 61, 64, 100, 127, 128, 255,

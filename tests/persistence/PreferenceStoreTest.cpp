@@ -273,7 +273,7 @@ TEST_F(Store, AFailedSaveKeepsThePreviousFileAndTheModel) {
 
 TEST_F(Store, ADamagedFileFailsTheOperationAndIsLeftAlone) {
   InstallFixture("game.vp");
-  Bytes damaged = ReadFile(FixturePath("game.vp"));
+  Bytes damaged = ReadFixture("game.vp");
   damaged.resize(damaged.size() / 2);
   WriteFile(StorePath(), damaged);
 

@@ -30,7 +30,7 @@ TEST(PrefsDump, PrintsAFileAsTextOrJson) {
   const std::string fixture = FixturePath("all.vp");
   ToolRun text = Dump("'" + fixture + "'");
   EXPECT_EQ(text.status, 0) << text.err;
-  EXPECT_EQ(text.out, ReadTextFile(FixturePath("all.txt")));
+  EXPECT_EQ(text.out, ReadFixtureText("all.txt"));
 
   ToolRun json = Dump("--json '" + fixture + "'");
   EXPECT_EQ(json.status, 0) << json.err;
@@ -41,7 +41,7 @@ TEST(PrefsDump, PrintsAFileAsTextOrJson) {
 
 TEST(PrefsDump, ReportsDamagedFilesAndWrongUse) {
   TestSupport::TempDir dir;
-  Bytes damaged = ReadFile(FixturePath("game.vp"));
+  Bytes damaged = ReadFixture("game.vp");
   damaged.resize(100);
   WriteFile(dir.Path() + "/visualprefs.vp", damaged);
   ToolRun bad = Dump("'" + dir.Path() + "/visualprefs.vp'");

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <fstream>
 #include <iterator>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -35,6 +36,17 @@ inline void WriteFile(const std::string& path, const Bytes& bytes) {
 }
 
 inline std::string FixturePath(const std::string& name) { return std::string(VANTOR_FIXTURES_DIR) + "/prefs/" + name; }
+// A fixture's bytes or text; a fixture that cannot be read fails the test loudly instead of reading
+// as an empty file (which the reader would then refuse for a misleading reason).
+inline std::string ReadFixtureText(const std::string& name) {
+  std::ifstream in(FixturePath(name), std::ios::binary);
+  if (!in) throw std::runtime_error("cannot read the fixture " + FixturePath(name));
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+inline Bytes ReadFixture(const std::string& name) {
+  const std::string text = ReadFixtureText(name);
+  return Bytes(text.begin(), text.end());
+}
 
 // Replaces the first occurrence of `from` by `to`; fails the test when `from` is not there.
 inline Bytes Patched(Bytes bytes, const Bytes& from, const Bytes& to) {
@@ -107,7 +119,7 @@ class StoreTest : public TestSupport::HeadlessWorldTest {
   }
   std::string StorePath() const { return PersistentDir() + "/visualprefs.vp"; }
   Bytes StoreBytes() const { return ReadFile(StorePath()); }
-  void InstallFixture(const std::string& name) { WriteFile(StorePath(), ReadFile(FixturePath(name))); }
+  void InstallFixture(const std::string& name) { WriteFile(StorePath(), ReadFixture(name)); }
 };
 
 }  // namespace PersistenceTest
