@@ -35,35 +35,6 @@ constexpr PrimitiveType kPrefPrimitive[kValueKinds] = {PrimitiveType::Int32, Pri
                                                        PrimitiveType::Double, PrimitiveType::Int64,
                                                        PrimitiveType::Null, PrimitiveType::Boolean};
 
-inline std::uint64_t Load64(const char* p) {
-  std::uint64_t v;
-  std::memcpy(&v, p, 8);
-  return v;
-}
-inline std::uint64_t Load32(const char* p) {
-  std::uint32_t v;
-  std::memcpy(&v, p, 4);
-  return v;
-}
-
-// A text of 4 to 16 bytes (nearly every key) as two words, its first and its last 4 bytes when it
-// is shorter than 8, else its first and its last 8 bytes. Loaded once, they serve the UTF-8 check,
-// the hash and the copy.
-struct ShortText {
-  static bool Fits(std::string_view s) { return s.size() - 4 <= 12; }
-  explicit ShortText(std::string_view s) : view(s) {
-    const char* p = s.data();
-    const std::size_t n = s.size();
-    a = n >= 8 ? Load64(p) : Load32(p);
-    b = n >= 8 ? Load64(p + n - 8) : Load32(p + n - 4);
-  }
-  operator std::string_view() const { return view; }
-  bool IsAscii() const { return ((a | b) & 0x8080808080808080ull) == 0; }
-
-  std::string_view view;
-  std::uint64_t a, b;
-};
-
 // The hash of the text table below: one wide multiply of two words per 16 bytes, whose halves are
 // mixed. The length goes in too, since short texts are read in overlapping words. Both words are
 // mixed with constants, so only texts holding one of those exact byte patterns hash alike.
@@ -82,8 +53,8 @@ inline std::uint64_t HashText(std::string_view s) {
     return HashWords(n == 0 ? 0 : byte(0) | byte(n / 2) << 8 | byte(n - 1) << 16, 0, n);
   }
   std::uint64_t h = n;
-  for (const char* end = p + n - 16; p < end; p += 16) h = HashWords(Load64(p), Load64(p + 8), h);
-  return HashWords(Load64(s.data() + n - 16), Load64(s.data() + n - 8), h);
+  for (const char* end = p + n - 16; p < end; p += 16) h = HashWords(LoadWord64(p), LoadWord64(p + 8), h);
+  return HashWords(LoadWord64(s.data() + n - 16), LoadWord64(s.data() + n - 8), h);
 }
 
 // Writes into room claimed beforehand. Its position is a local, so the compiler keeps it in a

@@ -27,7 +27,7 @@ ToolRun Dump(const std::string& args) {
 }  // namespace
 
 TEST(PrefsDump, PrintsAFileAsTextOrJson) {
-  const std::string fixture = FixturePath("all.vp");
+  const std::string fixture = ReadableFixturePath("all.vp");
   ToolRun text = Dump("'" + fixture + "'");
   EXPECT_EQ(text.status, 0) << text.err;
   EXPECT_EQ(text.out, ReadFixtureText("all.txt"));

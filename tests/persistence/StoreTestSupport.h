@@ -38,15 +38,13 @@ inline void WriteFile(const std::string& path, const Bytes& bytes) {
 inline std::string FixturePath(const std::string& name) { return std::string(VANTOR_FIXTURES_DIR) + "/prefs/" + name; }
 // A fixture's bytes or text; a fixture that cannot be read fails the test loudly instead of reading
 // as an empty file (which the reader would then refuse for a misleading reason).
-inline std::string ReadFixtureText(const std::string& name) {
-  std::ifstream in(FixturePath(name), std::ios::binary);
-  if (!in) throw std::runtime_error("cannot read the fixture " + FixturePath(name));
-  return std::string(std::istreambuf_iterator<char>(in), {});
+inline std::string ReadableFixturePath(const std::string& name) {
+  const std::string path = FixturePath(name);
+  if (!std::ifstream(path, std::ios::binary)) throw std::runtime_error("cannot read the fixture " + path);
+  return path;
 }
-inline Bytes ReadFixture(const std::string& name) {
-  const std::string text = ReadFixtureText(name);
-  return Bytes(text.begin(), text.end());
-}
+inline Bytes ReadFixture(const std::string& name) { return ReadFile(ReadableFixturePath(name)); }
+inline std::string ReadFixtureText(const std::string& name) { return ReadTextFile(ReadableFixturePath(name)); }
 
 // Replaces the first occurrence of `from` by `to`; fails the test when `from` is not there.
 inline Bytes Patched(Bytes bytes, const Bytes& from, const Bytes& to) {
