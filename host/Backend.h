@@ -24,6 +24,9 @@ class Backend {
   // Shows the frame just computed.
   virtual void Present(World& world) { (void)world; }
   virtual void Close() {}
+  // False once the backend was asked to keep something when it closes (a picture of the last frame)
+  // and could not; the run then ends with code 1.
+  virtual bool KeptWhatWasAsked() const { return true; }
 };
 
 using BackendFactory = std::function<std::unique_ptr<Backend>()>;

@@ -117,24 +117,46 @@ struct ParseState {
   int swipeLine = 0;          // the line above, when it was a swipe
   int eventLine = 0;          // the first line with an event
   int screenLine = 0;
+  int seedLine = 0;
+  int framesLine = 0;
 };
+
+// A header line comes at most once, before every event.
+void CheckHeader(std::string_view word, int& seenLine, const ParseState& st, int lineNumber) {
+  if (seenLine) throw Fail("a second " + std::string(word) + " line (the first is line " + std::to_string(seenLine) + ")");
+  if (st.eventLine)
+    throw Fail("the " + std::string(word) + " line must come before every event (line " + std::to_string(st.eventLine) +
+               " has one)");
+  seenLine = lineNumber;
+}
 
 // The events of one line, parsed into `script`.
 void ParseLine(const std::vector<std::string_view>& f, InputScript& script, ParseState& st, int lineNumber) {
   if (f[0] == "screen") {
     if (f.size() != 3) throw Fail(FieldCount("screen", 2, " (width height)", f.size() - 1));
-    if (st.screenLine) throw Fail("a second screen line (the first is line " + std::to_string(st.screenLine) + ")");
-    if (st.eventLine)
-      throw Fail("the screen line must come before every event (line " + std::to_string(st.eventLine) + " has one)");
+    CheckHeader("screen", st.screenLine, st, lineNumber);
     int w = ParseInt<int>(f[1], "width", 1, InputScript::kMaxScreenSize);
     int h = ParseInt<int>(f[2], "height", 1, InputScript::kMaxScreenSize);
     script.SetScreen(w, h);
-    st.screenLine = lineNumber;
+    return;
+  }
+  if (f[0] == "seed") {
+    if (f.size() != 2) throw Fail(FieldCount("seed", 1, "", f.size() - 1));
+    CheckHeader("seed", st.seedLine, st, lineNumber);
+    script.SetSeed(ParseInt<std::uint32_t>(f[1], "seed", 0, 4'294'967'295u));
+    return;
+  }
+  if (f[0] == "frames") {
+    if (f.size() != 2) throw Fail(FieldCount("frames", 1, "", f.size() - 1));
+    CheckHeader("frames", st.framesLine, st, lineNumber);
+    script.SetRunFrames(ParseInt<std::int64_t>(f[1], "frames", 1, InputScript::kMaxFrame));
     return;
   }
   unsigned char first = static_cast<unsigned char>(f[0][0]);
   if (!(first >= '0' && first <= '9') && first != '-' && first != '+')
-    throw Fail("unknown word " + Quote(f[0]) + " (a line starts with a frame number, \"screen\" or \"#\")");
+    throw Fail("unknown word " + Quote(f[0]) +
+               " (a line starts with a frame number, \"screen\", \"seed\", \"frames\" or \"#\")");
+
   std::int64_t frame = ParseInt<std::int64_t>(f[0], "frame", 1, InputScript::kMaxFrame);
   if (frame < st.earliest) {
     if (st.swipeLine)
@@ -210,6 +232,13 @@ void ParseLine(const std::vector<std::string_view>& f, InputScript& script, Pars
 
 }  // namespace
 
+void InputScript::SetRunFrames(std::int64_t frames) {
+  if (frames < 1 || frames > kMaxFrame) throw Fail("frames " + std::to_string(frames) + " is out of range (1 to 10000000)");
+  if (frames < LastFrame())
+    throw Fail("frames " + std::to_string(frames) + " is before frame " + std::to_string(LastFrame()) + " of the last event");
+  mRunFrames = frames;
+}
+
 void InputScript::SetScreen(int width, int height) {
   CheckScreen(width, height);
   mWidth = width;
@@ -221,6 +250,8 @@ void InputScript::Add(const InputScriptEvent& e) {
   if (e.frame < 1 || e.frame > kMaxFrame) throw Fail("frame " + std::to_string(e.frame) + " is out of range (1 to 10000000)");
   if (e.frame < LastFrame())
     throw Fail("frame " + std::to_string(e.frame) + " is before frame " + std::to_string(LastFrame()) + " of the last event");
+  if (mRunFrames > 0 && e.frame > mRunFrames)
+    throw Fail("frame " + std::to_string(e.frame) + " comes after the run's last frame (" + std::to_string(mRunFrames) + ")");
   const Verb* verb = FindVerb(e.kind);
   if (!verb) throw Fail("unknown kind of event");
   if (e.kind == Kind::Screen) CheckScreen(e.width, e.height);
@@ -289,7 +320,17 @@ InputScript InputScript::Load(const std::string& path) {
 
 std::string InputScript::Serialize() const {
   std::string out;
-  out.reserve(32 + mEvents.size() * 24);
+  out.reserve(64 + mEvents.size() * 24);
+  if (HasSeed()) {
+    out += "seed ";
+    Append(out, static_cast<std::int64_t>(mSeed));
+    out += '\n';
+  }
+  if (mRunFrames > 0) {
+    out += "frames ";
+    Append(out, mRunFrames);
+    out += '\n';
+  }
   if (HasScreen()) {
     out += "screen ";
     Append(out, static_cast<std::int64_t>(mWidth));
@@ -404,6 +445,15 @@ void InputRecorder::Stop() {
   if (!mRecording) return;
   mRecording = false;
   mWorld.GetInput().SetTap(std::move(mPrevious));
+}
+
+void InputRecorder::EndRun() {
+  Stop();
+  // Events fed after the last frame (a player's move in the frame that quit) were never read.
+  std::int64_t last = mWorld.GetTime().frameCount;
+  auto& events = mScript.mEvents;
+  while (!events.empty() && events.back().frame > last) events.pop_back();
+  if (last >= 1 && last <= InputScript::kMaxFrame) mScript.mRunFrames = last;
 }
 
 void InputRecorder::Hear(const InputEvent& in) {

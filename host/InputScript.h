@@ -22,8 +22,11 @@
 // One entry a line; fields are separated by spaces or tabs; lines end with "\n" or "\r\n".
 //
 //   # text                                a comment (a whole line); blank lines are skipped too
-//   screen <w> <h>                        the screen size the positions were made for; at most
-//                                         once, before every event
+//   screen <w> <h>                        the screen size the positions were made for
+//   seed <n>                              the random seed of the recorded run (0 to 4294967295)
+//   frames <n>                            how many frames the recorded run lasted; no event may
+//                                         come later
+//                                         (each of these three at most once, before every event)
 //   <frame> move <x> <y>                  the pointer moves
 //   <frame> down <x> <y>                  the pointer moves there, the primary button goes down
 //   <frame> up <x> <y>                    the pointer moves there, the primary button goes up
@@ -99,10 +102,18 @@ class InputScript {
   void Add(const InputScriptEvent& event);
   // Sets the screen size of the header; throws std::runtime_error when out of range.
   void SetScreen(int width, int height);
+  // The seed of the recorded run, so a replay plays the same game.
+  void SetSeed(std::uint32_t seed) { mSeed = seed; }
+  // The length of the recorded run in frames; throws std::runtime_error when out of range or before
+  // the last event.
+  void SetRunFrames(std::int64_t frames);
 
   bool HasScreen() const { return mWidth > 0; }
   int ScreenWidth() const { return mWidth; }  // 0: not given
   int ScreenHeight() const { return mHeight; }
+  bool HasSeed() const { return mSeed >= 0; }
+  std::uint32_t Seed() const { return static_cast<std::uint32_t>(mSeed); }
+  std::int64_t RunFrames() const { return mRunFrames; }  // 0: not given
   const std::vector<InputScriptEvent>& Events() const { return mEvents; }
   // The frame of the last event (0 for an empty script).
   std::int64_t LastFrame() const { return mEvents.empty() ? 0 : mEvents.back().frame; }
@@ -112,6 +123,8 @@ class InputScript {
  private:
   friend class InputRecorder;
   int mWidth = 0, mHeight = 0;
+  std::int64_t mSeed = -1;      // -1: not given
+  std::int64_t mRunFrames = 0;  // 0: not given
   std::vector<InputScriptEvent> mEvents;
 };
 
@@ -166,6 +179,10 @@ class InputRecorder {
 
   // Stops listening (and gives the tap back); the script recorded so far stays.
   void Stop();
+  // Stops at the end of a run: drops what was fed after the world's last frame (nothing read it)
+  // and notes that frame as the run's length, so a replay ends where the run did.
+  void EndRun();
+  void SetSeed(std::uint32_t seed) { mScript.SetSeed(seed); }
   bool Recording() const { return mRecording; }
   // True when the recording ended early at an event out of range or over the limits.
   bool Overflowed() const { return mOverflowed; }

@@ -1,7 +1,9 @@
 #include "host/Runner.h"
 
+#include <algorithm>
 #include <charconv>
 #include <chrono>
+#include <cstdio>
 #include <cmath>
 #include <map>
 #include <optional>
@@ -136,7 +138,7 @@ class Screenshot {
 // Writes the recording once, when the run ends however it ends (an exception from the app too).
 class RecordingWriter {
  public:
-  RecordingWriter(const InputRecorder* recorder, std::string path) : mRecorder(recorder), mPath(std::move(path)) {}
+  RecordingWriter(InputRecorder* recorder, std::string path) : mRecorder(recorder), mPath(std::move(path)) {}
   ~RecordingWriter() { Write(); }
   RecordingWriter(const RecordingWriter&) = delete;
   RecordingWriter& operator=(const RecordingWriter&) = delete;
@@ -144,6 +146,7 @@ class RecordingWriter {
   bool Write() {
     if (!mRecorder || mDone) return mOk;
     mDone = true;
+    mRecorder->EndRun();
     std::string error;
     mOk = mRecorder->Save(mPath, &error);
     if (mOk)
@@ -154,7 +157,7 @@ class RecordingWriter {
   }
 
  private:
-  const InputRecorder* mRecorder;
+  InputRecorder* mRecorder;
   std::string mPath;
   bool mDone = false;
   bool mOk = true;
@@ -201,6 +204,8 @@ RunOptions Runner::ParseOptions(const std::vector<std::string>& args, RunOptions
     } else if (key == "--screenshot") {
       if (given) o.screenshotPath = value;
       else bad("a PNG file to write");
+    } else if (a == "--help" || a == "-h") {
+      o.help = true;
     } else if (key == "--screenshot-frame") {
       if (!given || !ParseWhole<long long>(value, 1, 1'000'000'000'000LL, o.screenshotFrame)) bad("a frame number, 1 or more");
     } else {
@@ -215,19 +220,40 @@ RunOptions Runner::ParseOptions(const std::vector<std::string>& args, RunOptions
   return o;
 }
 
+std::string Runner::HelpText() {
+  std::string backends;
+  for (const std::string& n : BackendNames()) backends += (backends.empty() ? "" : ", ") + n;
+  return "  --backend=NAME             how the game is shown: " + backends +
+         "\n"
+         "  --frames=N                 stop after N frames (0: run until the game quits)\n"
+         "  --frame-ms=MS              frame length of a headless run (default 16.667)\n"
+         "  --seed=N                   seed of the random generator, 0 to 4294967295\n"
+         "  --replay=FILE              feed an input script (recorded with --record, or written by hand)\n"
+         "  --record=FILE              write the run's input as an input script when it ends\n"
+         "  --screenshot=FILE.png      write a picture of the game (default: of the last frame)\n"
+         "  --screenshot-frame=N       the frame the picture is of, counting from 1\n"
+         "  --persistent-data-dir=PATH where saved files go (or VANTOR_PERSISTENT_DATA_DIR)\n"
+         "  --app-data-dir=PATH        where the packaged content is read from (or VANTOR_APP_DATA_DIR)\n"
+         "  --editor                   an authoring run (or VANTOR_EDITOR=1)\n"
+         "  --help, -h                 print this and quit\n";
+}
+
 long long Runner::Loop(World& world, Backend& backend, long long maxFrames) { return RunFrames(world, backend, maxFrames, {}, {}); }
 
 int Runner::Run(int argc, const char* const* argv, const Setup& setup, RunOptions defaults) {
   ApplicationSettings settings = Application::ParseSettings(argc, argv);
   RunOptions options = ParseOptions(settings.unusedArguments, std::move(defaults));
+  if (options.help) {
+    std::fputs(HelpText().c_str(), stdout);
+    return 0;
+  }
   CurrentOptions() = options;
   if (!options.errors.empty()) {
     for (const std::string& e : options.errors) Log::Error(e);
     return 2;
   }
-  Application::Configure(settings);
-  Application::ResetQuitRequest();
 
+  bool headless = options.backend == "headless";
   std::optional<InputScript> script;
   if (!options.replayPath.empty()) {
     try {
@@ -236,9 +262,26 @@ int Runner::Run(int argc, const char* const* argv, const Setup& setup, RunOption
       Log::Error(std::string("The input script cannot be replayed: ") + e.what());
       return 2;
     }
+    if (script->HasSeed()) {
+      if (options.seed >= 0 && options.seed != static_cast<long long>(script->Seed())) {
+        Log::Error("The input script " + options.replayPath + " was recorded with --seed=" + std::to_string(script->Seed()) +
+                   "; --seed=" + std::to_string(options.seed) + " would play another game with it");
+        return 2;
+      }
+      options.seed = script->Seed();
+    }
+    // Headless, nothing else can end the replay: it ends with the script.
+    if (headless && options.maxFrames == 0)
+      options.maxFrames = std::max<long long>(1, script->RunFrames() > 0 ? script->RunFrames() : script->LastFrame());
   }
+  if (std::string why; !options.screenshotPath.empty() && !CapturedImage::CanWrite(options.screenshotPath, why)) {
+    Log::Error("The picture asked for with --screenshot cannot be written: " + why);
+    return 1;
+  }
+  CurrentOptions() = options;
+  Application::Configure(settings);
+  Application::ResetQuitRequest();
 
-  bool headless = options.backend == "headless";
   std::unique_ptr<Backend> backend;
   if (headless) {
     backend = std::make_unique<HeadlessBackend>(options.frameSeconds);
@@ -248,9 +291,10 @@ int Runner::Run(int argc, const char* const* argv, const Setup& setup, RunOption
     Log::Error("Unknown backend \"" + options.backend + "\"");
     return 2;
   }
-  if (options.seed >= 0) Random::InitState(static_cast<std::uint32_t>(options.seed));
-  else if (headless) Random::InitState(0);
-  else Random::InitState(static_cast<std::uint32_t>(std::chrono::steady_clock::now().time_since_epoch().count()));
+  std::uint32_t seed = options.seed >= 0 ? static_cast<std::uint32_t>(options.seed)
+                      : headless        ? 0u
+                                        : static_cast<std::uint32_t>(std::chrono::steady_clock::now().time_since_epoch().count());
+  Random::InitState(seed);
 
   int code = 0;
   {
@@ -266,7 +310,10 @@ int Runner::Run(int argc, const char* const* argv, const Setup& setup, RunOption
       player->Begin(world.GetInput());
     }
     std::unique_ptr<InputRecorder> recorder;
-    if (!options.recordPath.empty()) recorder = std::make_unique<InputRecorder>(world);
+    if (!options.recordPath.empty()) {
+      recorder = std::make_unique<InputRecorder>(world);
+      recorder->SetSeed(seed);
+    }
     RecordingWriter recording(recorder.get(), options.recordPath);
     Screenshot shot(options);
 
@@ -287,12 +334,10 @@ int Runner::Run(int argc, const char* const* argv, const Setup& setup, RunOption
     if (player && !player->Finished())
       Log::Info("The run ended at frame " + std::to_string(world.GetTime().frameCount) +
                 ", before the input script did (its last event is in frame " + std::to_string(player->Script().LastFrame()) + ")");
-    if (recorder) {
-      recorder->Stop();
-      if (!recording.Write()) code = 1;
-    }
+    if (recorder && !recording.Write()) code = 1;
     world.SendApplicationQuit();
     backend->Close();
+    if (!backend->KeptWhatWasAsked()) code = 1;
   }
   return code;
 }

@@ -18,12 +18,17 @@
 //                            frame N of --frames=N). Headless runs draw the picture offscreen
 //                            (EGL); a window copies the frame it shows, and without a frame number
 //                            it copies every frame, since any may be the last.
+//   --help, -h               sets RunOptions::help; Run prints HelpText() and returns 0 at once
+//
+// Recordings hold the run's seed and length: a replay takes the seed from its script (a different
+// --seed is refused with code 2, since it would play another game), and a headless replay without
+// --frames ends with the script (its recorded length, else the frame of its last event).
 //
 // Arguments the host does not know are handed to the app in RunOptions::extra, in order and
-// without a warning: the app takes its own and warns about the rest. A known option with a bad
-// value ("--frames=ten") ends the run with code 2. The exit code is 1 when the backend cannot
-// start, or when a recording or screenshot that was asked for could not be written (the run
-// itself still goes to its end).
+// without a warning: the app takes its own and refuses the rest. A known option with a bad value
+// ("--frames=ten") ends the run with code 2. The exit code is 1 when the backend cannot start, or
+// when a recording or picture that was asked for cannot be written: a folder that cannot take the
+// picture is found before the run starts, a failed write after the run.
 
 #include <cstdint>
 #include <functional>
@@ -46,6 +51,7 @@ struct RunOptions {
   std::string recordPath;      // empty: no recording
   std::string screenshotPath;  // empty: no screenshot
   long long screenshotFrame = 0;  // 0: the last frame run
+  bool help = false;           // --help or -h
   std::vector<std::string> extra;   // arguments neither the host nor Application knows
   std::vector<std::string> errors;  // known options with bad values, one message each
 };
@@ -57,6 +63,8 @@ class Runner {
   static void RegisterBackend(const std::string& name, BackendFactory factory);
   static std::vector<std::string> BackendNames();
   static RunOptions ParseOptions(const std::vector<std::string>& args, RunOptions defaults = {});
+  // The options of the host and of Host::Application, one line each, for --help.
+  static std::string HelpText();
   // The options of the run in progress (or the last one): the app's setup reads its own arguments
   // from extra here.
   static const RunOptions& Options();

@@ -1,5 +1,7 @@
 #!/usr/bin/env bash
-# Builds the game and runs it. Arguments go to the game (for example --backend=headless).
+# Builds the game and everything it needs to run (its content: sprites, sounds, panels, the release
+# database), then runs it. Arguments go to the game (for example --backend=headless; --help lists
+# them).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 tools/setup.sh

@@ -3,8 +3,12 @@
 #include <EGL/egl.h>
 #include <EGL/eglext.h>
 
+#include <unistd.h>
+
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
+#include <system_error>
 
 #include "host/Log.h"
 #include "host/Runner.h"
@@ -30,6 +34,30 @@ bool CapturedImage::SavePng(const std::string& path) const {
   }
   if (!ImageCodec::WritePng(path, width, height, rgba.data(), &error)) {
     Log::Error("The picture cannot be written to \"" + path + "\": " + error);
+    return false;
+  }
+  return true;
+}
+
+bool CapturedImage::CanWrite(const std::string& path, std::string& why) {
+  namespace fs = std::filesystem;
+  std::error_code ec;
+  if (path.empty()) {
+    why = "no file name was given";
+    return false;
+  }
+  if (fs::is_directory(path, ec)) {
+    why = "\"" + path + "\" is a folder";
+    return false;
+  }
+  fs::path folder = fs::path(path).parent_path();
+  if (folder.empty()) folder = ".";
+  if (!fs::is_directory(folder, ec)) {
+    why = "the folder \"" + folder.string() + "\" does not exist";
+    return false;
+  }
+  if (::access(folder.c_str(), W_OK | X_OK) != 0) {
+    why = "the folder \"" + folder.string() + "\" cannot be written";
     return false;
   }
   return true;
@@ -169,11 +197,20 @@ void ParseSize(int& w, int& h) {
   }
 }
 
+// Headless, drawn offscreen every frame; the last frame is written as a PNG only when
+// VANTOR_CAPTURE names a file.
 class OffscreenBackend : public HeadlessBackend {
  public:
-  OffscreenBackend(int w, int h) : HeadlessBackend(1.0f / 60.0f, w, h), mWidth(w), mHeight(h) {}
+  OffscreenBackend(int w, int h) : HeadlessBackend(1.0f / 60.0f, w, h), mWidth(w), mHeight(h) {
+    if (const char* env = std::getenv("VANTOR_CAPTURE"); env && *env) mPath = env;
+  }
   std::string Name() const override { return "offscreen"; }
   bool Open(World& world) override {
+    if (std::string why; !mPath.empty() && !CapturedImage::CanWrite(mPath, why)) {
+      Log::Error("The picture asked for with VANTOR_CAPTURE cannot be written: " + why);
+      mKept = false;
+      return false;
+    }
     HeadlessBackend::Open(world);
     mCapture = OffscreenCapture::Create(world, mWidth, mHeight);
     return mCapture != nullptr;
@@ -181,14 +218,18 @@ class OffscreenBackend : public HeadlessBackend {
   void Present(World& world) override { SceneRenderer::Of(world).RenderGuiPass(); }
   void Close() override {
     if (!mCapture) return;
-    const char* env = std::getenv("VANTOR_CAPTURE");
-    std::string path = env && *env ? env : "capture.png";
-    if (mCapture->Read().SavePng(path)) Log::Info("The last frame was written to " + path);
+    if (!mPath.empty()) {
+      if (mCapture->Read().SavePng(mPath)) Log::Info("The last frame was written to " + mPath);
+      else mKept = false;
+    }
     mCapture.reset();
   }
+  bool KeptWhatWasAsked() const override { return mKept; }
 
  private:
   int mWidth, mHeight;
+  std::string mPath;  // empty: no picture asked for
+  bool mKept = true;
   std::unique_ptr<OffscreenCapture> mCapture;
 };
 

@@ -24,6 +24,10 @@ struct CapturedImage {
   Color At(int x, int y) const;
   bool SavePng(const std::string& path) const;
   bool Empty() const { return rgba.empty(); }
+  // Whether a picture could be written to `path`: its folder exists and can be written, and the
+  // path is not a folder. Asked before a run, so a picture that cannot be kept fails at once
+  // instead of after a whole game; `why` says what is wrong.
+  static bool CanWrite(const std::string& path, std::string& why);
 };
 
 class OffscreenCapture {
@@ -55,8 +59,9 @@ class OffscreenCapture {
 };
 
 // Registers the "offscreen" backend with the Runner: the headless clock and input, drawn through
-// EGL; the last frame is written at exit to the PNG file named by VANTOR_CAPTURE (default
-// "capture.png" in the working directory). Size from VANTOR_CAPTURE_SIZE ("1280x720").
+// EGL; when VANTOR_CAPTURE names a PNG file the last frame is written there at exit (nothing is
+// written without it; a folder that cannot take the file stops the start). Size from
+// VANTOR_CAPTURE_SIZE ("1280x720").
 void RegisterOffscreenBackend();
 
 }  // namespace Host

@@ -119,6 +119,7 @@ TEST(InputScriptParse, AcceptsEveryKindOfLine) {
       {"touches", "7 touch-down 9 1 2\n8 touch-move 9 3 4\n9 touch-up 9 5 6\n9 touch-cancel 0", 0, 0,
        {Ev(7, Kind::TouchDown, 1, 2, 9), Ev(8, Kind::TouchMove, 3, 4, 9), Ev(9, Kind::TouchUp, 5, 6, 9),
         Ev(9, Kind::TouchCancel, 0, 0, 0)}},
+      {"seed and length", "seed 4294967295\nframes 9\nscreen 3 4\n9 back", 3, 4, {Ev(9, Kind::Back)}},
       {"resize and the limits", "screen 16384 1\n10000000 screen 1 16384\n10000000 move -65536 65536", 16384, 1,
        {Resize(10000000, 1, 16384), Ev(10000000, Kind::Move, -65536, 65536)}},
   };
@@ -174,6 +175,15 @@ TEST(InputScriptParse, RefusesBadLinesNamingTheLine) {
       {"screen 100", "line 1: screen takes 2 values (width height), not 1"},
       {"screen 10 10\nscreen 20 20", "line 2: a second screen line (the first is line 1)"},
       {"1 back\nscreen 10 10", "line 2: the screen line must come before every event (line 1 has one)"},
+      {"seed 1\nseed 1", "line 2: a second seed line (the first is line 1)"},
+      {"1 back\nseed 3", "line 2: the seed line must come before every event (line 1 has one)"},
+      {"seed 4294967296", "line 1: seed \"4294967296\" is out of range (0 to 4294967295)"},
+      {"seed -1", "line 1: seed \"-1\" is not a whole number"},
+      {"seed", "line 1: seed takes 1 value, not 0"},
+      {"frames 0", "line 1: frames \"0\" is out of range (1 to 10000000)"},
+      {"frames 5\nframes 5", "line 2: a second frames line (the first is line 1)"},
+      {"frames 5\n6 back", "line 2: frame 6 comes after the run's last frame (5)"},
+      {"frames 5\n3 swipe 0 0 1 1 3", "line 2: frame 6 comes after the run's last frame (5)"},
       {"5 screen 1 2 3", "line 1: screen takes 2 values (width height), not 3"},
       {"5 screen 0 2", "line 1: width \"0\" is out of range"},
       {"5 move " + std::string(100, '7') + " 1", "line 1: coordinate \"" + std::string(32, '7') + "...\" is too large"},
@@ -267,6 +277,11 @@ TEST(InputScript, SerializedTextParsesToTheSameScript) {
   s.Add(Ev(10, Kind::ButtonUp, 0, 0, 1));
   s.Add(Ev(10, Kind::Up, 5, 6));
   EXPECT_EQ(InputScript::Parse(s.Serialize()), s);
+  s.SetSeed(4294967295u);
+  s.SetRunFrames(12);
+  EXPECT_THROW(s.SetRunFrames(9), std::runtime_error);  // before the last event
+  EXPECT_EQ(InputScript::Parse(s.Serialize()), s);
+  EXPECT_EQ(InputScript::Parse(s.Serialize()).Seed(), 4294967295u);
 
   TestSupport::TempDir dir;
   std::string path = dir.Path() + "/input.txt";

@@ -240,14 +240,50 @@ TEST_F(RunnerRun, ARecordingIsWrittenWhenTheGameQuitsAndReplaysTheSame) {
 }
 
 TEST_F(RunnerRun, ARecordingOfAnExceptionalEndIsStillWritten) {
+  class FailsInFrame3 : public Behaviour {
+   protected:
+    void OnFrame() override {
+      if (Time::FrameCount() == 2) World::Current().GetInput().PointerMoved({4, 4});  // read in frame 3
+      if (Time::FrameCount() == 3) {
+        World::Current().GetInput().PointerMoved({5, 5});  // never read
+        throw std::runtime_error("the game failed");
+      }
+    }
+  };
   std::string out = Path("out.txt");
   EXPECT_THROW(Run({"--record=" + out, "--frames=5"},
                    [](World& world) {
                      world.GetInput().BackKey();
-                     throw std::runtime_error("the app failed to set up");
+                     world.CreateSceneObject("Fails").AddComponent<FailsInFrame3>();
                    }),
                std::runtime_error);
-  EXPECT_EQ(InputScript::Load(out).Events().size(), 1u);
+  InputScript recorded = InputScript::Load(out);
+  EXPECT_EQ(recorded.Events().size(), 2u);  // the back key of frame 1 and the move of frame 3
+  EXPECT_EQ(recorded.LastFrame(), 3);
+  EXPECT_EQ(recorded.RunFrames(), 3);
+}
+
+TEST_F(RunnerRun, ARecordingEndsWithTheRunAndHoldsItsSeed) {
+  // A game that quits in frame 6 after moving the pointer: that move was never read.
+  class QuitsInFrame6 : public Behaviour {
+   protected:
+    void OnFrame() override {
+      World::Current().GetInput().PointerMoved({static_cast<float>(Time::FrameCount()), 1});
+      if (Time::FrameCount() == 6) Application::Quit();
+    }
+  };
+  std::string out = Path("out.txt");
+  auto setup = [](World& world) { world.CreateSceneObject("Quits").AddComponent<QuitsInFrame6>(); };
+  EXPECT_EQ(Run({"--record=" + out, "--seed=77"}, setup), 0);
+  InputScript recorded = InputScript::Load(out);
+  EXPECT_EQ(recorded.Seed(), 77u);
+  EXPECT_EQ(recorded.RunFrames(), 6);
+  EXPECT_EQ(recorded.LastFrame(), 6);  // the move of frame 5, read in frame 6, is the last
+  mLog.Clear();
+  EXPECT_EQ(Run({"--replay=" + out}, [](World&) {}), 0);
+  EXPECT_FALSE(mLog.Contains(LogLevel::Info, "before the input script did"));
+  EXPECT_EQ(Run({"--replay=" + out, "--seed=78"}, [](World&) {}), 2);
+  EXPECT_TRUE(mLog.Contains(LogLevel::Error, "was recorded with --seed=77; --seed=78 would play another game"));
 }
 
 TEST_F(RunnerRun, AScriptThatDoesNotParseEndsTheRunBeforeItStarts) {
