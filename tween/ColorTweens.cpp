@@ -10,6 +10,7 @@
 #include "engine/core/Debugger.h"
 #include "engine/core/Vantor.h"
 #include "tween/ComponentTweens.h"
+#include "tween/PropertyTween.h"
 
 namespace VantorEngine::Extensions {
 
@@ -19,15 +20,11 @@ using Host::Vector3;
 using Interpolations::BindSetter;
 using Interpolations::Interpolable;
 using Interpolations::InterpolablePtr;
-using Interpolations::Interpolation;
+using detail::Bound;
+using detail::BoundPropertyTween;
+using detail::PropertyTween;
 
 namespace {
-
-template <class T>
-InterpolablePtr Bound(std::shared_ptr<Interpolation<T>> tween, const Host::Component& target) {
-  tween->SetSceneObject(Host::Ref<Host::SceneObject>(target.GetSceneObject()));
-  return tween;
-}
 
 Host::Ref<Host::SceneObject> ObjectOf(const Host::Component& component) {
   return Host::Ref<Host::SceneObject>(component.GetSceneObject());
@@ -94,16 +91,14 @@ namespace ImageExtensions {
 void SetAlpha(Host::Image& image, float alpha) { ReplaceAlpha(image, alpha); }
 
 InterpolablePtr DOFade(Host::Image& image, float from, float to, float duration) {
-  auto setter = BindSetter<float>(image, [](Host::Image& i, const float& a) { SetAlpha(i, a); });
-  return Bound(VantorEngine::To<float>(from, setter, to, duration), image);
+  return BoundPropertyTween<&SetAlpha>(image, from, to, duration);
 }
 InterpolablePtr DOFade(Host::Image& image, float to, float duration) {
   return DOFade(image, image.GetColor().a, to, duration);
 }
 
 InterpolablePtr DOColor(Host::Image& image, Color from, Color to, float duration) {
-  auto setter = BindSetter<Color>(image, [](Host::Image& i, const Color& c) { i.SetColor(c); });
-  return Bound(VantorEngine::To<Color>(from, setter, to, duration), image);
+  return BoundPropertyTween<&Host::Image::SetColor>(image, from, to, duration);
 }
 InterpolablePtr DOColor(Host::Image& image, Color to, float duration) {
   return DOColor(image, image.GetColor(), to, duration);
@@ -127,8 +122,7 @@ InterpolablePtr DOFillAmount(Host::Image& image, float from, float to, float dur
   if (from < 0) from = 0;
   if (to > 1) to = 1;
   image.SetFillAmount(from);
-  auto setter = BindSetter<float>(image, [](Host::Image& i, const float& v) { i.SetFillAmount(v); });
-  return Bound(VantorEngine::To<float>(from, setter, to, duration), image);
+  return BoundPropertyTween<&Host::Image::SetFillAmount>(image, from, to, duration);
 }
 InterpolablePtr DOFillAmountIn(Host::Image& image, float duration) { return DOFillAmount(image, 0, 1, duration); }
 InterpolablePtr DOFillAmountOut(Host::Image& image, float duration) { return DOFillAmount(image, 1, 0, duration); }
@@ -142,16 +136,14 @@ namespace SpriteRendererExtensions {
 void SetAlpha(Host::SpriteRenderer& sprite, float alpha) { ReplaceAlpha(sprite, alpha); }
 
 InterpolablePtr DOFade(Host::SpriteRenderer& sprite, float from, float to, float duration) {
-  auto setter = BindSetter<float>(sprite, [](Host::SpriteRenderer& s, const float& a) { SetAlpha(s, a); });
-  return Bound(VantorEngine::To<float>(from, setter, to, duration), sprite);
+  return BoundPropertyTween<&SetAlpha>(sprite, from, to, duration);
 }
 InterpolablePtr DOFade(Host::SpriteRenderer& sprite, float to, float duration) {
   return DOFade(sprite, sprite.GetColor().a, to, duration);
 }
 
 InterpolablePtr DOColor(Host::SpriteRenderer& sprite, Color from, Color to, float duration) {
-  auto setter = BindSetter<Color>(sprite, [](Host::SpriteRenderer& s, const Color& c) { s.SetColor(c); });
-  return Bound(VantorEngine::To<Color>(from, setter, to, duration), sprite);
+  return BoundPropertyTween<&Host::SpriteRenderer::SetColor>(sprite, from, to, duration);
 }
 InterpolablePtr DOColor(Host::SpriteRenderer& sprite, Color to, float duration) {
   return DOColor(sprite, sprite.GetColor(), to, duration);
@@ -181,16 +173,14 @@ namespace TextExtensions {
 void SetAlpha(Host::Label& label, float alpha) { ReplaceAlpha(label, alpha); }
 
 InterpolablePtr DOFade(Host::Label& label, float from, float to, float duration) {
-  auto setter = BindSetter<float>(label, [](Host::Label& l, const float& a) { SetAlpha(l, a); });
-  return Bound(VantorEngine::To<float>(from, setter, to, duration), label);
+  return BoundPropertyTween<&SetAlpha>(label, from, to, duration);
 }
 InterpolablePtr DOFade(Host::Label& label, float to, float duration) {
   return DOFade(label, label.GetColor().a, to, duration);
 }
 
 InterpolablePtr DOColor(Host::Label& label, Color from, Color to, float duration) {
-  auto setter = BindSetter<Color>(label, [](Host::Label& l, const Color& c) { l.SetColor(c); });
-  return Bound(VantorEngine::To<Color>(from, setter, to, duration), label);
+  return BoundPropertyTween<&Host::Label::SetColor>(label, from, to, duration);
 }
 InterpolablePtr DOColor(Host::Label& label, Color to, float duration) {
   return DOColor(label, label.GetColor(), to, duration);
@@ -214,9 +204,8 @@ InterpolablePtr DOZoomOut(Host::Label& label, Vector3 to, const std::string& mes
   label.SetText(message);
   label.SetColor(color);
   label.GetSceneObject().SetActive(true);
-  auto setter =
-      BindSetter<Vector3>(label.GetTransform(), [](Host::Transform& t, const Vector3& s) { t.SetLocalScale(s); });
-  auto tween = Bound(VantorEngine::To<Vector3>(Vector3::Zero(), setter, to, duration), label);
+  auto tween =
+      Bound(PropertyTween<&Host::Transform::SetLocalScale>(label.GetTransform(), Vector3::Zero(), to, duration), label);
   tween->OnComplete([object = ObjectOf(label)](Interpolable&) {
     if (Host::SceneObject* o = object.Get()) o->SetActive(false);
   });
@@ -231,8 +220,7 @@ namespace CanvasGroupExtensions {
 
 InterpolablePtr DOFade(Host::CanvasGroup& group, float from, float to, float duration) {
   group.SetAlpha(from);
-  auto setter = BindSetter<float>(group, [](Host::CanvasGroup& g, const float& a) { g.SetAlpha(a); });
-  return Bound(VantorEngine::To<float>(from, setter, to, duration), group);
+  return BoundPropertyTween<&Host::CanvasGroup::SetAlpha>(group, from, to, duration);
 }
 
 InterpolablePtr DOFadeIn(Host::CanvasGroup& group, float duration) {
@@ -266,8 +254,7 @@ InterpolablePtr DOFade(Host::Camera& camera, float to, float duration) {
 }
 
 InterpolablePtr DOColor(Host::Camera& camera, Color from, Color to, float duration) {
-  auto setter = BindSetter<Color>(camera, [](Host::Camera& c, const Color& v) { c.SetBackgroundColor(v); });
-  return VantorEngine::To<Color>(from, setter, to, duration);
+  return PropertyTween<&Host::Camera::SetBackgroundColor>(camera, from, to, duration);
 }
 InterpolablePtr DOColor(Host::Camera& camera, Color to, float duration) {
   return DOColor(camera, camera.BackgroundColor(), to, duration);
@@ -299,24 +286,21 @@ InterpolablePtr DOFade(Host::Light& light, float to, float duration) {
 }
 
 InterpolablePtr DOColor(Host::Light& light, Color from, Color to, float duration) {
-  auto setter = BindSetter<Color>(light, [](Host::Light& l, const Color& c) { l.SetColor(c); });
-  return VantorEngine::To<Color>(from, setter, to, duration);
+  return PropertyTween<&Host::Light::SetColor>(light, from, to, duration);
 }
 InterpolablePtr DOColor(Host::Light& light, Color to, float duration) {
   return DOColor(light, light.GetColor(), to, duration);
 }
 
 InterpolablePtr DOIntensity(Host::Light& light, float from, float to, float duration) {
-  auto setter = BindSetter<float>(light, [](Host::Light& l, const float& v) { l.SetIntensity(v); });
-  return VantorEngine::To<float>(from, setter, to, duration);
+  return PropertyTween<&Host::Light::SetIntensity>(light, from, to, duration);
 }
 InterpolablePtr DOIntensity(Host::Light& light, float to, float duration) {
   return DOIntensity(light, light.Intensity(), to, duration);
 }
 
 InterpolablePtr DOShadowStrength(Host::Light& light, float from, float to, float duration) {
-  auto setter = BindSetter<float>(light, [](Host::Light& l, const float& v) { l.SetShadowStrength(v); });
-  return VantorEngine::To<float>(from, setter, to, duration);
+  return PropertyTween<&Host::Light::SetShadowStrength>(light, from, to, duration);
 }
 InterpolablePtr DOShadowStrengthTo(Host::Light& light, float to, float duration) {
   return DOShadowStrength(light, light.ShadowStrength(), to, duration);
@@ -387,8 +371,7 @@ InterpolablePtr DOPickColor(Host::Material& material, const Array<Color>& colors
 }
 
 InterpolablePtr DOOffset(Host::Material& material, Vector2 to, float duration) {
-  auto setter = BindSetter<Vector2>(material, [](Host::Material& m, const Vector2& o) { m.SetMainTextureOffset(o); });
-  return VantorEngine::To<Vector2>(material.MainTextureOffset(), setter, to, duration);
+  return PropertyTween<&Host::Material::SetMainTextureOffset>(material, material.MainTextureOffset(), to, duration);
 }
 InterpolablePtr DOOffset(Host::Material& material, const std::string& propertyName, Vector2 to, float duration) {
   auto setter = BindSetter<Vector2>(

@@ -1,6 +1,7 @@
 // Tweens of lines, trails and audio sources; none is bound to a scene object.
 #include "host/Math.h"
 #include "tween/ComponentTweens.h"
+#include "tween/PropertyTween.h"
 
 namespace VantorEngine::Extensions {
 
@@ -9,6 +10,7 @@ using Host::Vector3;
 using Interpolations::BindSetter;
 using Interpolations::DoubleColor;
 using Interpolations::InterpolablePtr;
+using detail::PropertyTween;
 
 // ---- LineRendererExtensions ----
 
@@ -52,18 +54,15 @@ InterpolablePtr DOSize(Host::TrailRenderer& trail, float newStartWidth, float ne
 }
 
 InterpolablePtr DOEndWidth(Host::TrailRenderer& trail, float to, float duration) {
-  auto setter = BindSetter<float>(trail, [](Host::TrailRenderer& t, const float& w) { t.SetEndWidth(w); });
-  return VantorEngine::To<float>(trail.EndWidth(), setter, to, duration);
+  return PropertyTween<&Host::TrailRenderer::SetEndWidth>(trail, trail.EndWidth(), to, duration);
 }
 
 InterpolablePtr DOStartWidth(Host::TrailRenderer& trail, float from, float duration) {
-  auto setter = BindSetter<float>(trail, [](Host::TrailRenderer& t, const float& w) { t.SetStartWidth(w); });
-  return VantorEngine::To<float>(trail.StartWidth(), setter, from, duration);
+  return PropertyTween<&Host::TrailRenderer::SetStartWidth>(trail, trail.StartWidth(), from, duration);
 }
 
 InterpolablePtr DOTime(Host::TrailRenderer& trail, float to, float duration) {
-  auto setter = BindSetter<float>(trail, [](Host::TrailRenderer& t, const float& s) { t.SetTime(s); });
-  return VantorEngine::To<float>(trail.Time(), setter, to, duration);
+  return PropertyTween<&Host::TrailRenderer::SetTime>(trail, trail.Time(), to, duration);
 }
 
 }  // namespace TrailRendererExtensions
@@ -73,16 +72,14 @@ InterpolablePtr DOTime(Host::TrailRenderer& trail, float to, float duration) {
 namespace AudioSourceExtensions {
 
 InterpolablePtr DOFade(Host::AudioSource& source, float from, float to, float duration) {
-  auto setter = BindSetter<float>(source, [](Host::AudioSource& s, const float& v) { s.SetVolume(v); });
-  return VantorEngine::To<float>(from, setter, to, duration);
+  return PropertyTween<&Host::AudioSource::SetVolume>(source, from, to, duration);
 }
 InterpolablePtr DOFade(Host::AudioSource& source, float to, float duration) {
   return DOFade(source, source.Volume(), Host::Mathf::Clamp01(to), duration);
 }
 
 InterpolablePtr DOPitch(Host::AudioSource& source, float from, float to, float duration) {
-  auto setter = BindSetter<float>(source, [](Host::AudioSource& s, const float& v) { s.SetPitch(v); });
-  return VantorEngine::To<float>(from, setter, to, duration);
+  return PropertyTween<&Host::AudioSource::SetPitch>(source, from, to, duration);
 }
 InterpolablePtr DOPitch(Host::AudioSource& source, float to, float duration) {
   return DOPitch(source, source.Pitch(), to, duration);
