@@ -105,12 +105,22 @@ void CutHalves::OnFrame() {
 
 // --- BladeTrail ---
 
-void BladeTrail::OnFrame() {
-  if (Host::Input::GetMouseButtonDown(0))
+// The input of a frame is the same in every behaviour, so whichever of the blade's frame call and
+// the controller's move comes first in the frame notes the press the same.
+void BladeTrail::NotePress() {
+  if (Host::Input::GetMouseButtonDown(0)) mPressFrame = Host::Time::FrameCount();
+}
+
+void BladeTrail::OnFrame() { NotePress(); }
+
+void BladeTrail::MoveTo(Host::Vector3 position) {
+  NotePress();
+  bool swipeStarts = mLastMoveFrame < mPressFrame;
+  mLastMoveFrame = Host::Time::FrameCount();
+  GetTransform().SetPosition(position);
+  // The trail records at the render moment, so emptied now it starts at the new place.
+  if (swipeStarts)
     if (auto* trail = GetComponent<Host::TrailRenderer>()) trail->Clear();
-  Host::Vector3 at = GetTransform().Position();
-  if (at == mLast) return;
-  mLast = at;
   double now = Host::Time::RealtimeSinceStartupAsDouble();
   // On the blade's own source, so the effect source stays free for the cuts (the big log listens to
   // it), with the player's effect switch and volume.

@@ -69,18 +69,27 @@ class CutHalves : public Host::Behaviour {
   float mAge = 0;
 };
 
-// The blade's trail starts afresh with every press, so a new swipe never joins the last one, and a
-// swish plays when the blade starts to cut after a rest.
+// The blade, moved by the view to where a swipe cuts. The first move of each press takes the blade
+// there without a trail behind it, so a swipe's trail starts where the swipe does and never joins
+// the place the blade rested (parked below the screen, or the end of the last swipe). A swish
+// plays when the blade starts to cut after a rest; nothing but a move plays it.
 class BladeTrail : public Host::Behaviour {
  public:
   std::shared_ptr<Host::AudioClip> swish;
   float restSeconds = 0.25f;  // real seconds without a move before the next move swishes again
 
+  void MoveTo(Host::Vector3 position);
+
  protected:
   void OnFrame() override;
 
  private:
-  Host::Vector3 mLast;
+  void NotePress();
+
+  // A move made in no frame since the current press began starts the trail afresh (with these
+  // starting values, so does the very first move).
+  std::int64_t mPressFrame = 0;
+  std::int64_t mLastMoveFrame = -1;
   double mLastMove = -1e9;
 };
 

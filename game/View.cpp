@@ -3,6 +3,7 @@
 #include "engine/core/Debugger.h"
 #include "engine/pooling/PoolManager.h"
 #include "game/Controller.h"
+#include "game/Effects.h"
 #include "game/GameItem.h"
 #include "game/Model.h"
 #include "host/presentation/Camera.h"
@@ -50,7 +51,11 @@ void View::AddItem(GameItem& item) {
 }
 
 void View::MoveBlade(Host::Vector3 position) {
-  if (Host::Transform* b = blade.Get()) b->SetPosition(position);
+  Host::Transform* b = blade.Get();
+  if (!b) return;
+  // The blade's behaviour knows where a swipe begins, so its trail starts there.
+  if (auto* bladeTrail = b->GetSceneObject().GetComponent<BladeTrail>()) bladeTrail->MoveTo(position);
+  else b->SetPosition(position);
 }
 
 void View::DisplayText(std::string_view message, Host::Vector3 position) {
