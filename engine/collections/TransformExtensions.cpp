@@ -12,10 +12,10 @@ void SetPositionComponent(Host::Transform& transform, int axis, float value, Spa
     transform.SetLocalPosition(p);
 }
 
-// Both the angles read and the rotation written belong to the one space asked for, so changing one
-// local angle leaves the other two local angles where they were, whatever the parent's rotation.
+// The angles always come from the world rotation; Self writes them back as the local rotation, so
+// under a turned parent the parent's turn is folded into the two angles that were kept.
 void SetRotationComponent(Host::Transform& transform, int axis, float degrees, Space space) {
-  Host::Vector3 e = space == Space::World ? transform.EulerAngles() : transform.LocalEulerAngles();
+  Host::Vector3 e = transform.EulerAngles();
   e[axis] = degrees;
   if (space == Space::World)
     transform.SetEulerAngles(e);

@@ -31,8 +31,10 @@ void SetX(Host::Transform& transform, float x, Space space = Space::Self);
 void SetY(Host::Transform& transform, float y, Space space = Space::Self);
 void SetZ(Host::Transform& transform, float z, Space space = Space::Self);
 
-// Replaces one Euler angle (degrees) and writes the rotation built from the three angles. Self
-// reads and writes the local rotation, World the world rotation.
+// Reads the Euler angles (degrees) of the world rotation, replaces one, and writes the rotation
+// built from the three angles: as the local rotation under Self, as the world rotation under World.
+// Under a turned parent, Self therefore also moves the two angles it keeps (parent at z 90, child at
+// local z 10: after SetRotationX(child, 0) the child's local z is 100).
 void SetRotationX(Host::Transform& transform, float x, Space space = Space::Self);
 void SetRotationY(Host::Transform& transform, float y, Space space = Space::Self);
 void SetRotationZ(Host::Transform& transform, float z, Space space = Space::Self);

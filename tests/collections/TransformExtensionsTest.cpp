@@ -80,18 +80,37 @@ TEST_F(TransformExtensionsTest, SetRotationInTheWorldSetsTheWorldAngle) {
   ExpectNear(root.EulerAngles(), {30, 40, 0});
 }
 
-TEST_F(TransformExtensionsTest, SetRotationInSelfChangesOnlyTheOneLocalAngle) {
+// Under Self the angles are read from the world rotation and written as the local rotation, so a
+// parent's turn is folded into the local angles: with the parent at z 90 and the child at local z
+// 10 (world z 100), setting one of x or y keeps z at 100 locally.
+TEST_F(TransformExtensionsTest, SetRotationInSelfWritesTheWorldAnglesAsTheLocalRotation) {
   Transform& parent = Make("parent");
   parent.SetEulerAngles({0, 0, 90});
   Transform& child = Make("child", &parent);
-  child.SetLocalEulerAngles({0, 0, 10});  // world z: 100
 
-  TransformExtensions::SetRotationX(child, 30, Space::Self);
-  ExpectNear(child.LocalEulerAngles(), {30, 0, 10});
-  TransformExtensions::SetRotationZ(child, 20, Space::Self);
-  ExpectNear(child.LocalEulerAngles(), {30, 0, 20});
-  TransformExtensions::SetRotationY(child, 50);
-  ExpectNear(child.LocalEulerAngles(), {30, 50, 20});
+  struct Case {
+    void (*set)(Transform&, float, Space);
+    float angle;
+    Vector3 local;
+  };
+  const Case cases[] = {
+      {TransformExtensions::SetRotationX, 30, {30, 0, 100}},
+      {TransformExtensions::SetRotationY, 50, {0, 50, 100}},
+      {TransformExtensions::SetRotationZ, 20, {0, 0, 20}},
+      {TransformExtensions::SetRotationX, 0, {0, 0, 100}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(&c - cases);
+    child.SetLocalEulerAngles({0, 0, 10});  // world z: 100
+    c.set(child, c.angle, Space::Self);
+    ExpectNear(child.LocalEulerAngles(), c.local);
+  }
+
+  // Self is the default; on a root transform local and world agree, so one angle changes alone.
+  Transform& root = Make("root");
+  root.SetLocalEulerAngles({10, 20, 30});
+  TransformExtensions::SetRotationY(root, 50);
+  ExpectNear(root.LocalEulerAngles(), {10, 50, 30});
 }
 
 TEST_F(TransformExtensionsTest, SetScaleComponentAlwaysWritesTheLocalScale) {
