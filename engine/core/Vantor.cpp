@@ -243,10 +243,12 @@ float Vantor::TestPerformance(int iteration, const Action& task) {
   return static_cast<float>(std::chrono::duration_cast<std::chrono::milliseconds>(elapsed).count());
 }
 
+// The stored switch is read first (a read of an absent key creates it with its default), then the
+// editor decides: outside the editor the answer is false whatever is stored.
 bool Vantor::EnableLog() {
-  if (!Host::Application::IsEditor()) return false;
   IBoolPreferences* store = GetBoolPreferences();
-  return store ? store->GetBool(kEnableLogKey, true) : true;
+  const bool stored = store ? store->GetBool(kEnableLogKey, true) : true;
+  return stored && Host::Application::IsEditor();
 }
 
 void Vantor::SetEnableLog(bool value) {

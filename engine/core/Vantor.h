@@ -64,7 +64,8 @@ class Vantor : public DesignPatterns::Singleton<Vantor> {
   // Lifecycle.
   static void StartEngine();
   static void Clear();
-  // The logging switch: the stored "BRELMO_ENABLE_LOG" (default true), and only in editor runs.
+  // The logging switch: the stored "BRELMO_ENABLE_LOG" (default true), and only in editor runs. The
+  // store is read on every call, also outside the editor, so the entry exists once it was asked.
   static bool EnableLog();
   static void SetEnableLog(bool value);
 

@@ -233,12 +233,14 @@ TEST_F(VantorEngineObject, TestPerformanceRunsTheTaskAndReportsWholeMilliseconds
 }
 
 // The logging switch: stored value, editor runs only, and the level filter before it.
+// Like the preference store, a read of an absent key creates it with the default.
 class FakeSwitchStore : public VantorEngine::IBoolPreferences {
  public:
   std::map<std::string, bool, std::less<>> values;
+  int reads = 0;
   bool GetBool(std::string_view key, bool d) override {
-    auto it = values.find(key);
-    return it == values.end() ? d : it->second;
+    ++reads;
+    return values.try_emplace(std::string(key), d).first->second;
   }
   void SetBool(std::string_view key, bool v) override { values[std::string(key)] = v; }
 };
@@ -302,4 +304,23 @@ TEST_F(LoggingSwitch, NothingIsLoggedOutsideTheEditor) {
   EXPECT_EQ(mLog.Entries().size(), 0u);
   Host::Application::SetEditor(true);
   EXPECT_TRUE(Vantor::EnableLog());
+}
+
+// The stored switch is read first, and only then is the editor asked: outside the editor the read
+// still happens, so the entry is created with its default even though nothing is logged.
+TEST_F(LoggingSwitch, TheStoredSwitchIsReadBeforeTheEditorIsAsked) {
+  Host::Application::SetEditor(false);
+  EXPECT_FALSE(Vantor::EnableLog());
+  EXPECT_EQ(store.reads, 1);
+  ASSERT_EQ(store.values.count("BRELMO_ENABLE_LOG"), 1u);
+  EXPECT_TRUE(store.values.at("BRELMO_ENABLE_LOG"));
+
+  VantorEngine::Debugger::LogError("device");
+  EXPECT_EQ(store.reads, 2);
+  EXPECT_EQ(mLog.Entries().size(), 0u);
+
+  Host::Application::SetEditor(true);
+  store.values["BRELMO_ENABLE_LOG"] = false;
+  EXPECT_FALSE(Vantor::EnableLog());
+  EXPECT_EQ(store.reads, 3);
 }
