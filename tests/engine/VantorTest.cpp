@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <map>
 #include <stdexcept>
+#include <thread>
 
 #include "engine/core/PreferenceSeam.h"
 #include "engine/core/Vantor.h"
@@ -224,12 +226,20 @@ TEST_F(VantorEngineObject, RandomNumbersLeaveOutProhibitedValues) {
   EXPECT_EQ(Vantor::RandomColor().a, 1);
 }
 
-TEST_F(VantorEngineObject, TestPerformanceRunsTheTaskAndReportsWholeMilliseconds) {
+// The probe measures the wall clock: a task that sleeps 10 ms, run twice, measures at least 20 whole
+// milliseconds (a sleep never ends early on the steady clock). No upper bound: machines are shared.
+TEST_F(VantorEngineObject, TestPerformanceMeasuresTheTaskInWholeMilliseconds) {
   int n = 0;
-  float ms = Vantor::TestPerformance(1000, [&] { ++n; });
-  EXPECT_EQ(n, 1000);
-  EXPECT_GE(ms, 0);
+  float ms = Vantor::TestPerformance(2, [&] {
+    ++n;
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  });
+  EXPECT_EQ(n, 2);
+  EXPECT_GE(ms, 20);
   EXPECT_EQ(ms, static_cast<float>(static_cast<int>(ms)));
+
+  Vantor::TestPerformance(0, [&] { ++n; });
+  EXPECT_EQ(n, 2);  // no iteration, no run
 }
 
 // The logging switch: stored value, editor runs only, and the level filter before it.
