@@ -165,8 +165,6 @@ void TeskAnimation::CheckValueType(const std::type_info& given, const char* oper
 }
 
 void TeskAnimation::Copy(const TeskAnimation& other) {
-  // Checked before anything is written, so a refused copy leaves this record as it was.
-  if (!SameFamily(other)) throw std::invalid_argument("Copy: the other record is not of the same kind as this one");
   mDelay = other.mDelay;
   mDuration = other.mDuration;
   mRepeat = other.mRepeat;
@@ -179,6 +177,9 @@ void TeskAnimation::Copy(const TeskAnimation& other) {
   mFadableType = other.mFadableType;
   mOnStartSound = other.mOnStartSound;
   mOnCompleteSound = other.mOnCompleteSound;
+  // The settings every record has are copied from any record; only the values need the same kind,
+  // so the refusal comes after them and before the derived copy reads the values.
+  if (!SameFamily(other)) throw std::invalid_argument("Copy: the other record is not of the same kind as this one");
 }
 
 pugi::xml_node TeskAnimation::Save(pugi::xml_document& doc, const std::string& rootName) const {

@@ -106,8 +106,10 @@ class TeskAnimation {
   // Reads the element `rootName` under the document's "root" element; false (and logged) when it
   // is missing or malformed. Nothing is stored then, except a well-read "Type".
   virtual bool Load(const pugi::xml_document& doc, const std::string& rootName);
-  // Copies the settings of `other`, which must be a record of the same family (vector records
-  // among themselves, fades among themselves); otherwise std::invalid_argument and nothing changes.
+  // Copies the settings of `other` (delay, duration, repeat, interval, loop type, ease, curve, hide
+  // and pause behaviour, fadable kind, sounds), then its start and end values, which need a record
+  // of the same family (vector records among themselves, fades among themselves). From another
+  // family the settings are copied and then std::invalid_argument is thrown; the values stay.
   virtual void Copy(const TeskAnimation& other);
   virtual void Start() = 0;
   virtual void Reset() = 0;

@@ -253,7 +253,7 @@ TEST_F(RecordXmlTest, NumbersReadAsWrittenAcrossTheRange) {
   }
 }
 
-TEST_F(RecordXmlTest, CopySharesTheCurveAndRefusesAnotherKind) {
+TEST_F(RecordXmlTest, CopySharesTheCurveAndRefusesAnotherKindAfterTheSettings) {
   Host::Transform& t = Target();
   TeskTranslation a(t);
   a.SetStartValue(Host::Vector3(1, 2, 3));
@@ -277,10 +277,26 @@ TEST_F(RecordXmlTest, CopySharesTheCurveAndRefusesAnotherKind) {
   EXPECT_EQ(s.AnimationType(), TeskAnimationType::Scale);
   EXPECT_EQ(s.RotationMode(), RotationMode::Fast);
 
+  // From a record of another kind the shared settings are copied first, then the values refuse.
   TeskFade f(t);
+  f.SetStartValue(0.25f);
+  f.SetEndValue(0.75f);
   EXPECT_THROW(f.Copy(a), std::invalid_argument);
-  EXPECT_EQ(f.Delay(), 0);  // nothing copied
-  EXPECT_THROW(s.Copy(f), std::invalid_argument);
+  EXPECT_EQ(f.Delay(), 0.5f);
+  EXPECT_EQ(f.Repeat(), 3);
+  EXPECT_EQ(f.Ease(), EaseType::QuadIn);
+  EXPECT_EQ(f.FadableComponentType(), FadableComponent::Text);
+  EXPECT_EQ(f.Motion().get(), a.Motion().get());
+  EXPECT_EQ(f.GetStartValue<float>(), 0.25f);
+  EXPECT_EQ(f.GetEndValue<float>(), 0.75f);
+  EXPECT_EQ(f.AnimationType(), TeskAnimationType::Fade);
+
+  TeskFade other(t);
+  other.SetDelay(2);
+  other.SetStartValue(1.0f);
+  EXPECT_THROW(s.Copy(other), std::invalid_argument);
+  EXPECT_EQ(s.Delay(), 2);
+  EXPECT_EQ(s.GetStartValue<Host::Vector3>(), Host::Vector3(1, 2, 3));
 }
 
 TEST_F(RecordXmlTest, TypedValuesRefuseTheOtherType) {
