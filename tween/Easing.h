@@ -176,7 +176,8 @@ class Easing {
 
   // Any value kind a tween accepts; other types yield T's default value. Unlike the rectangle
   // offsets overloads above, this form leaves its arguments untouched and returns the eased value,
-  // so a tween's stored start value is never overwritten.
+  // so a tween's stored start value is never overwritten: written into, the start would creep
+  // toward the end every frame, and a reversed repeat could not end on the first play's start.
   template <class T>
   static T Ease(EaseType type, const T& from, const T& to, float time, const Host::AnimationCurve* curve,
                 RotationMode mode);

@@ -177,6 +177,13 @@ TEST(EasingGet, RectOffsetIsWrittenIntoFromAndTruncatedTowardZero) {
   EXPECT_EQ(&result, &from);
   // 5.5 -> 5, 4.5 -> 4, -5.5 -> -5, 3 stays.
   EXPECT_EQ(from, (RectOffset{5, 4, -5, 3}));
+
+  // Ease with an equation (not Custom) goes through Get and writes into `from` too: QuadIn at 0.5
+  // is a quarter of the way, 2.5 -> 2, 7.5 -> 7, -2.5 -> -2.
+  RectOffset eased{0, 10, 0, 3};
+  RectOffset& viaEase = Easing::Ease(EaseType::QuadIn, eased, to, 0.5f, nullptr);
+  EXPECT_EQ(&viaEase, &eased);
+  EXPECT_EQ(eased, (RectOffset{2, 7, -2, 3}));
 }
 
 TEST(EasingGet, QuaternionModes) {
