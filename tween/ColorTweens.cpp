@@ -3,6 +3,8 @@
 #include <any>
 #include <functional>
 #include <memory>
+#include <optional>
+#include <stdexcept>
 #include <string>
 
 #include "engine/collections/ArrayExtensions.h"
@@ -38,15 +40,23 @@ void ReplaceAlpha(G& target, float alpha) {
   target.SetColor(c);
 }
 
-using Pick = std::function<Color()>;
+// The next colour of a cycle; none when there is nothing left to pick from.
+using Pick = std::function<std::optional<Color>()>;
 
 // Turns a to-only colour tween into an endless cycle: after each play the next pick becomes the new
 // start, and the swap makes the play start at the colour just reached and end at the pick. `bindTo`
-// (for this call only) binds the cycle to that component's scene object.
+// (for this call only) binds the cycle to that component's scene object. A pick that finds no
+// colour (a shared list emptied by its owner) ends the cycle on the colour reached, with an error.
 InterpolablePtr Cycle(InterpolablePtr tween, Pick next, float interval, const Host::Component* bindTo) {
   if (!tween) return nullptr;
   tween->OnComplete([next = std::move(next)](Interpolable& t) {
-    t.SetNewStart(std::any(next()));
+    std::optional<Color> pick = next();
+    if (!pick) {
+      Debugger::LogError("DOPickColor: the list of colours is empty, the colour cycle ends");
+      t.Terminate();
+      return;
+    }
+    t.SetNewStart(std::any(*pick));
     t.Reverse();
   });
   tween->SetRepeatInterval(interval).SetRepeat(-1, Interpolations::LoopType::Restart);
@@ -55,23 +65,34 @@ InterpolablePtr Cycle(InterpolablePtr tween, Pick next, float interval, const Ho
 }
 
 Pick RandomPicks() {
-  return [] { return Vantor::RandomColor(); };
+  return []() -> std::optional<Color> { return Vantor::RandomColor(); };
 }
 
-// The cycle shuffles its own copy of the colours before each pick; the caller's stay as they are.
-Pick PicksFrom(const List<Color>& colors) {
-  auto own = std::make_shared<List<Color>>(colors);
-  return [own] {
-    ListExtensions::Shuffle(*own);
-    return ListExtensions::Random(*own);
+Color RandomOf(const List<Color>& colors) { return ListExtensions::Random(colors); }
+Color RandomOf(const Array<Color>& colors) { return ArrayExtensions::Random(colors); }
+void ShuffleInPlace(List<Color>& colors) { ListExtensions::Shuffle(colors); }
+void ShuffleInPlace(Array<Color>& colors) { ArrayExtensions::Shuffle(colors); }
+
+// Builds a picking cycle over `colors`, which the cycle shares with whoever else holds them: the
+// first colour is a random one, and before every later pick the colours are shuffled in place, so
+// the holder sees the new order. `toColor(first)` builds the target's to-only colour tween.
+template <class Colors, class ToColor>
+InterpolablePtr PickCycle(std::shared_ptr<Colors> colors, ToColor toColor, float interval,
+                          const Host::Component* bindTo) {
+  if (!colors) throw std::invalid_argument("DOPickColor: no list of colours was given");
+  Color first = RandomOf(*colors);  // an empty list raises the error of Random
+  Pick next = [colors]() -> std::optional<Color> {
+    if (colors->size() == 0) return std::nullopt;
+    ShuffleInPlace(*colors);
+    return RandomOf(*colors);
   };
+  return Cycle(toColor(first), std::move(next), interval, bindTo);
 }
-Pick PicksFrom(const Array<Color>& colors) {
-  auto own = std::make_shared<Array<Color>>(colors);
-  return [own] {
-    ArrayExtensions::Shuffle(*own);
-    return ArrayExtensions::Random(*own);
-  };
+
+// The cycle of a caller that keeps its colours to itself shuffles a copy of them.
+template <class Colors>
+std::shared_ptr<Colors> CopyOf(const Colors& colors) {
+  return std::make_shared<Colors>(colors);
 }
 
 constexpr const char* kMainColor = "_Color";
@@ -109,13 +130,19 @@ InterpolablePtr DORandomColor(Host::Image& image, float interval, float duration
   return Cycle(DOColor(image, first, duration), RandomPicks(), interval, &image);
 }
 
+InterpolablePtr DOPickColor(Host::Image& image, std::shared_ptr<List<Color>> colors, float interval, float duration) {
+  auto toColor = [&image, duration](Color first) { return DOColor(image, first, duration); };
+  return PickCycle(std::move(colors), toColor, interval, &image);
+}
+InterpolablePtr DOPickColor(Host::Image& image, std::shared_ptr<Array<Color>> colors, float interval, float duration) {
+  auto toColor = [&image, duration](Color first) { return DOColor(image, first, duration); };
+  return PickCycle(std::move(colors), toColor, interval, &image);
+}
 InterpolablePtr DOPickColor(Host::Image& image, const List<Color>& colors, float interval, float duration) {
-  Color first = ListExtensions::Random(colors);
-  return Cycle(DOColor(image, first, duration), PicksFrom(colors), interval, &image);
+  return DOPickColor(image, CopyOf(colors), interval, duration);
 }
 InterpolablePtr DOPickColor(Host::Image& image, const Array<Color>& colors, float interval, float duration) {
-  Color first = ArrayExtensions::Random(colors);
-  return Cycle(DOColor(image, first, duration), PicksFrom(colors), interval, &image);
+  return DOPickColor(image, CopyOf(colors), interval, duration);
 }
 
 InterpolablePtr DOFillAmount(Host::Image& image, float from, float to, float duration) {
@@ -154,14 +181,21 @@ InterpolablePtr DORandomColor(Host::SpriteRenderer& sprite, float interval, floa
   return Cycle(DOColor(sprite, first, duration), RandomPicks(), interval, &sprite);
 }
 
-InterpolablePtr DOPickColor(Host::SpriteRenderer& sprite, const List<Color>& colors, float interval, float duration) {
-  Color first = ListExtensions::Random(colors);
-  return Cycle(DOColor(sprite, first, duration), PicksFrom(colors), interval, &sprite);
-}
-InterpolablePtr DOPickColor(Host::SpriteRenderer& sprite, const Array<Color>& colors, float interval,
+InterpolablePtr DOPickColor(Host::SpriteRenderer& sprite, std::shared_ptr<List<Color>> colors, float interval,
                             float duration) {
-  Color first = ArrayExtensions::Random(colors);
-  return Cycle(DOColor(sprite, first, duration), PicksFrom(colors), interval, &sprite);
+  auto toColor = [&sprite, duration](Color first) { return DOColor(sprite, first, duration); };
+  return PickCycle(std::move(colors), toColor, interval, &sprite);
+}
+InterpolablePtr DOPickColor(Host::SpriteRenderer& sprite, std::shared_ptr<Array<Color>> colors, float interval,
+                            float duration) {
+  auto toColor = [&sprite, duration](Color first) { return DOColor(sprite, first, duration); };
+  return PickCycle(std::move(colors), toColor, interval, &sprite);
+}
+InterpolablePtr DOPickColor(Host::SpriteRenderer& sprite, const List<Color>& colors, float interval, float duration) {
+  return DOPickColor(sprite, CopyOf(colors), interval, duration);
+}
+InterpolablePtr DOPickColor(Host::SpriteRenderer& sprite, const Array<Color>& colors, float interval, float duration) {
+  return DOPickColor(sprite, CopyOf(colors), interval, duration);
 }
 
 }  // namespace SpriteRendererExtensions
@@ -186,13 +220,19 @@ InterpolablePtr DOColor(Host::Label& label, Color to, float duration) {
   return DOColor(label, label.GetColor(), to, duration);
 }
 
+InterpolablePtr DOPickColor(Host::Label& label, std::shared_ptr<List<Color>> colors, float interval, float duration) {
+  auto toColor = [&label, duration](Color first) { return DOColor(label, first, duration); };
+  return PickCycle(std::move(colors), toColor, interval, &label);
+}
+InterpolablePtr DOPickColor(Host::Label& label, std::shared_ptr<Array<Color>> colors, float interval, float duration) {
+  auto toColor = [&label, duration](Color first) { return DOColor(label, first, duration); };
+  return PickCycle(std::move(colors), toColor, interval, &label);
+}
 InterpolablePtr DOPickColor(Host::Label& label, const List<Color>& colors, float interval, float duration) {
-  Color first = ListExtensions::Random(colors);
-  return Cycle(DOColor(label, first, duration), PicksFrom(colors), interval, &label);
+  return DOPickColor(label, CopyOf(colors), interval, duration);
 }
 InterpolablePtr DOPickColor(Host::Label& label, const Array<Color>& colors, float interval, float duration) {
-  Color first = ArrayExtensions::Random(colors);
-  return Cycle(DOColor(label, first, duration), PicksFrom(colors), interval, &label);
+  return DOPickColor(label, CopyOf(colors), interval, duration);
 }
 
 InterpolablePtr DOScore(Host::Label& label, int from, int to, float duration) {
@@ -260,13 +300,20 @@ InterpolablePtr DOColor(Host::Camera& camera, Color to, float duration) {
   return DOColor(camera, camera.BackgroundColor(), to, duration);
 }
 
+InterpolablePtr DOPickColor(Host::Camera& camera, std::shared_ptr<List<Color>> colors, float interval, float duration) {
+  auto toColor = [&camera, duration](Color first) { return DOColor(camera, first, duration); };
+  return PickCycle(std::move(colors), toColor, interval, &camera);
+}
+InterpolablePtr DOPickColor(Host::Camera& camera, std::shared_ptr<Array<Color>> colors, float interval,
+                            float duration) {
+  auto toColor = [&camera, duration](Color first) { return DOColor(camera, first, duration); };
+  return PickCycle(std::move(colors), toColor, interval, &camera);
+}
 InterpolablePtr DOPickColor(Host::Camera& camera, const List<Color>& colors, float interval, float duration) {
-  Color first = ListExtensions::Random(colors);
-  return Cycle(DOColor(camera, first, duration), PicksFrom(colors), interval, &camera);
+  return DOPickColor(camera, CopyOf(colors), interval, duration);
 }
 InterpolablePtr DOPickColor(Host::Camera& camera, const Array<Color>& colors, float interval, float duration) {
-  Color first = ArrayExtensions::Random(colors);
-  return Cycle(DOColor(camera, first, duration), PicksFrom(colors), interval, &camera);
+  return DOPickColor(camera, CopyOf(colors), interval, duration);
 }
 
 }  // namespace CameraExtensions
@@ -353,15 +400,35 @@ InterpolablePtr DORandomColor(Host::Material& material, float interval, float du
   return DORandomColor(material, kMainColor, interval, duration);
 }
 
+InterpolablePtr DOPickColor(Host::Material& material, const std::string& propertyName,
+                            std::shared_ptr<List<Color>> colors, float interval, float duration) {
+  auto toColor = [&material, &propertyName, duration](Color first) {
+    return DOColor(material, propertyName, first, duration);
+  };
+  return PickCycle(std::move(colors), toColor, interval, nullptr);
+}
+InterpolablePtr DOPickColor(Host::Material& material, const std::string& propertyName,
+                            std::shared_ptr<Array<Color>> colors, float interval, float duration) {
+  auto toColor = [&material, &propertyName, duration](Color first) {
+    return DOColor(material, propertyName, first, duration);
+  };
+  return PickCycle(std::move(colors), toColor, interval, nullptr);
+}
 InterpolablePtr DOPickColor(Host::Material& material, const std::string& propertyName, const List<Color>& colors,
                             float interval, float duration) {
-  Color first = ListExtensions::Random(colors);
-  return Cycle(DOColor(material, propertyName, first, duration), PicksFrom(colors), interval, nullptr);
+  return DOPickColor(material, propertyName, CopyOf(colors), interval, duration);
 }
 InterpolablePtr DOPickColor(Host::Material& material, const std::string& propertyName, const Array<Color>& colors,
                             float interval, float duration) {
-  Color first = ArrayExtensions::Random(colors);
-  return Cycle(DOColor(material, propertyName, first, duration), PicksFrom(colors), interval, nullptr);
+  return DOPickColor(material, propertyName, CopyOf(colors), interval, duration);
+}
+InterpolablePtr DOPickColor(Host::Material& material, std::shared_ptr<List<Color>> colors, float interval,
+                            float duration) {
+  return DOPickColor(material, kMainColor, std::move(colors), interval, duration);
+}
+InterpolablePtr DOPickColor(Host::Material& material, std::shared_ptr<Array<Color>> colors, float interval,
+                            float duration) {
+  return DOPickColor(material, kMainColor, std::move(colors), interval, duration);
 }
 InterpolablePtr DOPickColor(Host::Material& material, const List<Color>& colors, float interval, float duration) {
   return DOPickColor(material, kMainColor, colors, interval, duration);

@@ -51,8 +51,15 @@ Interpolations::InterpolablePtr DOFade(Host::Camera& camera, float from, float t
 Interpolations::InterpolablePtr DOFade(Host::Camera& camera, float to, float duration);
 Interpolations::InterpolablePtr DOColor(Host::Camera& camera, Host::Color from, Host::Color to, float duration);
 Interpolations::InterpolablePtr DOColor(Host::Camera& camera, Host::Color to, float duration);
-// Endless: fades to a colour picked from `colors`, rests `interval` real seconds, picks again. The
-// tween keeps its own copy of the colours. An empty list throws std::out_of_range. Bound.
+// Endless: fades to a colour picked at random from `colors`, rests `interval` real seconds, then
+// shuffles the colours in place and picks again. Handed over shared, the colours are the caller's
+// own and the caller sees them reordered (emptied later, the cycle ends with an error); handed over
+// as a value, the tween shuffles a copy. An empty list throws std::out_of_range, a null one
+// std::invalid_argument. Bound.
+Interpolations::InterpolablePtr DOPickColor(Host::Camera& camera, std::shared_ptr<List<Host::Color>> colors,
+                                            float interval, float duration);
+Interpolations::InterpolablePtr DOPickColor(Host::Camera& camera, std::shared_ptr<Array<Host::Color>> colors,
+                                            float interval, float duration);
 Interpolations::InterpolablePtr DOPickColor(Host::Camera& camera, const List<Host::Color>& colors, float interval,
                                             float duration);
 Interpolations::InterpolablePtr DOPickColor(Host::Camera& camera, const Array<Host::Color>& colors, float interval,
@@ -95,6 +102,10 @@ Interpolations::InterpolablePtr DOColor(Host::Image& image, Host::Color to, floa
 // Endless: fades to a random opaque colour, rests `interval` real seconds, picks again.
 Interpolations::InterpolablePtr DORandomColor(Host::Image& image, float interval, float duration);
 // As CameraExtensions::DOPickColor.
+Interpolations::InterpolablePtr DOPickColor(Host::Image& image, std::shared_ptr<List<Host::Color>> colors,
+                                            float interval, float duration);
+Interpolations::InterpolablePtr DOPickColor(Host::Image& image, std::shared_ptr<Array<Host::Color>> colors,
+                                            float interval, float duration);
 Interpolations::InterpolablePtr DOPickColor(Host::Image& image, const List<Host::Color>& colors, float interval,
                                             float duration);
 Interpolations::InterpolablePtr DOPickColor(Host::Image& image, const Array<Host::Color>& colors, float interval,
@@ -145,6 +156,18 @@ Interpolations::InterpolablePtr DOColor(Host::Material& material, Host::Color to
 Interpolations::InterpolablePtr DORandomColor(Host::Material& material, const std::string& propertyName,
                                               float interval, float duration);
 Interpolations::InterpolablePtr DORandomColor(Host::Material& material, float interval, float duration);
+// As CameraExtensions::DOPickColor, on the named colour property or "_Color" (no tween, and an
+// error, when the material lacks it).
+Interpolations::InterpolablePtr DOPickColor(Host::Material& material, const std::string& propertyName,
+                                            std::shared_ptr<List<Host::Color>> colors, float interval,
+                                            float duration);
+Interpolations::InterpolablePtr DOPickColor(Host::Material& material, const std::string& propertyName,
+                                            std::shared_ptr<Array<Host::Color>> colors, float interval,
+                                            float duration);
+Interpolations::InterpolablePtr DOPickColor(Host::Material& material, std::shared_ptr<List<Host::Color>> colors,
+                                            float interval, float duration);
+Interpolations::InterpolablePtr DOPickColor(Host::Material& material, std::shared_ptr<Array<Host::Color>> colors,
+                                            float interval, float duration);
 Interpolations::InterpolablePtr DOPickColor(Host::Material& material, const std::string& propertyName,
                                             const List<Host::Color>& colors, float interval, float duration);
 Interpolations::InterpolablePtr DOPickColor(Host::Material& material, const std::string& propertyName,
@@ -197,6 +220,11 @@ Interpolations::InterpolablePtr DOColor(Host::SpriteRenderer& sprite, Host::Colo
                                         float duration);
 Interpolations::InterpolablePtr DOColor(Host::SpriteRenderer& sprite, Host::Color to, float duration);
 Interpolations::InterpolablePtr DORandomColor(Host::SpriteRenderer& sprite, float interval, float duration);
+// As CameraExtensions::DOPickColor.
+Interpolations::InterpolablePtr DOPickColor(Host::SpriteRenderer& sprite, std::shared_ptr<List<Host::Color>> colors,
+                                            float interval, float duration);
+Interpolations::InterpolablePtr DOPickColor(Host::SpriteRenderer& sprite, std::shared_ptr<Array<Host::Color>> colors,
+                                            float interval, float duration);
 Interpolations::InterpolablePtr DOPickColor(Host::SpriteRenderer& sprite, const List<Host::Color>& colors,
                                             float interval, float duration);
 Interpolations::InterpolablePtr DOPickColor(Host::SpriteRenderer& sprite, const Array<Host::Color>& colors,
@@ -210,6 +238,11 @@ Interpolations::InterpolablePtr DOFade(Host::Label& label, float from, float to,
 Interpolations::InterpolablePtr DOFade(Host::Label& label, float to, float duration);
 Interpolations::InterpolablePtr DOColor(Host::Label& label, Host::Color from, Host::Color to, float duration);
 Interpolations::InterpolablePtr DOColor(Host::Label& label, Host::Color to, float duration);
+// As CameraExtensions::DOPickColor.
+Interpolations::InterpolablePtr DOPickColor(Host::Label& label, std::shared_ptr<List<Host::Color>> colors,
+                                            float interval, float duration);
+Interpolations::InterpolablePtr DOPickColor(Host::Label& label, std::shared_ptr<Array<Host::Color>> colors,
+                                            float interval, float duration);
 Interpolations::InterpolablePtr DOPickColor(Host::Label& label, const List<Host::Color>& colors, float interval,
                                             float duration);
 Interpolations::InterpolablePtr DOPickColor(Host::Label& label, const Array<Host::Color>& colors, float interval,

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <memory>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -370,7 +371,7 @@ TEST_F(ColorTweens, PickingFromOneColourFadesToItAndThenHoldsIt) {
 }
 
 // Every play starts at the colour just reached and ends on a colour of the list; the cycle rests
-// `interval` real seconds on each; the caller's list is left as it was.
+// `interval` real seconds on each; a list handed over as a value is left as it was.
 TEST_F(ColorTweens, PickingCyclesThroughTheListWithoutJumps) {
   const List<Color> colors = {Color::Red(), Color::Green(), Color::Blue()};
   List<Color> given = colors;
@@ -424,4 +425,111 @@ TEST_F(ColorTweens, RandomColoursAreOpaqueAndChangeEveryPlay) {
   EXPECT_EQ(material.GetColor().a, 1);
   EXPECT_NE(image.GetColor(), Color::White());
   EXPECT_NE(material.GetColor(), Color::White());
+}
+
+// ---- picking from colours the caller shares ----
+
+namespace {
+const List<Color> kSix = {Color::Red(),         Color(0, 1, 0, 1),     Color(0, 0, 1, 1),
+                          Color(1, 1, 0, 1),     Color(0, 1, 1, 1),     Color(1, 0, 1, 1)};
+
+// A target of a picking cycle: how to read its colour and how to build the cycle over shared
+// colours, as a list or as an array.
+struct PickTarget {
+  const char* name;
+  std::function<Color()> read;
+  std::function<InterpolablePtr(std::shared_ptr<List<Color>>)> overList;
+  std::function<InterpolablePtr(std::shared_ptr<Array<Color>>)> overArray;
+};
+
+std::vector<PickTarget> PickTargets(ColorTweens& f) {
+  auto& image = f.UiObject("image").AddComponent<Host::Image>();
+  auto& sprite = f.Object("sprite").AddComponent<Host::SpriteRenderer>();
+  auto& label = f.UiObject("label").AddComponent<Host::Label>();
+  auto& camera = f.Object("camera").AddComponent<Host::Camera>();
+  Host::Material& named = *Host::Material::Create("named");
+  Host::Material& main = *Host::Material::Create("main");
+  const float interval = 0, duration = 0.25f;
+  return {
+      {"Image", [&image] { return image.GetColor(); },
+       [&, interval, duration](auto c) { return ImageExtensions::DOPickColor(image, c, interval, duration); },
+       [&, interval, duration](auto c) { return ImageExtensions::DOPickColor(image, c, interval, duration); }},
+      {"SpriteRenderer", [&sprite] { return sprite.GetColor(); },
+       [&, interval, duration](auto c) { return SpriteRendererExtensions::DOPickColor(sprite, c, interval, duration); },
+       [&, interval, duration](auto c) { return SpriteRendererExtensions::DOPickColor(sprite, c, interval, duration); }},
+      {"Text", [&label] { return label.GetColor(); },
+       [&, interval, duration](auto c) { return TextExtensions::DOPickColor(label, c, interval, duration); },
+       [&, interval, duration](auto c) { return TextExtensions::DOPickColor(label, c, interval, duration); }},
+      {"Camera", [&camera] { return camera.BackgroundColor(); },
+       [&, interval, duration](auto c) { return CameraExtensions::DOPickColor(camera, c, interval, duration); },
+       [&, interval, duration](auto c) { return CameraExtensions::DOPickColor(camera, c, interval, duration); }},
+      {"Material named", [&named] { return named.GetColor("_Color"); },
+       [&, interval, duration](auto c) { return MaterialExtensions::DOPickColor(named, "_Color", c, interval, duration); },
+       [&, interval, duration](auto c) { return MaterialExtensions::DOPickColor(named, "_Color", c, interval, duration); }},
+      {"Material", [&main] { return main.GetColor(); },
+       [&, interval, duration](auto c) { return MaterialExtensions::DOPickColor(main, c, interval, duration); },
+       [&, interval, duration](auto c) { return MaterialExtensions::DOPickColor(main, c, interval, duration); }},
+  };
+}
+
+// Plays the cycle for 30 frames (plays of 2 frames) and checks what the caller sees of its colours:
+// each reached colour is one of them, and after some play they are in an order other than the one
+// given, still the same six colours.
+template <class Colors>
+void ExpectShuffledInPlace(ColorTweens& f, const std::shared_ptr<Colors>& shared, const InterpolablePtr& cycle,
+                           const std::function<Color()>& read) {
+  ASSERT_NE(cycle, nullptr);
+  std::vector<Color> reached;
+  int reordered = 0;
+  cycle->OnComplete([&](Interpolable&) {  // after the cycle's own pick, so the shuffle is done
+    reached.push_back(read());
+    if (!std::equal(shared->begin(), shared->end(), kSix.begin(), kSix.end())) ++reordered;
+  });
+  cycle->Start();
+  f.Frames(30);
+  EXPECT_GE(reached.size(), 10u);
+  for (Color c : reached) EXPECT_NE(std::find(kSix.begin(), kSix.end(), c), kSix.end()) << c;
+  EXPECT_GT(reordered, 0);
+  EXPECT_TRUE(std::is_permutation(shared->begin(), shared->end(), kSix.begin(), kSix.end()));
+  EXPECT_FALSE(cycle->IsTerminated());
+  cycle->Terminate();
+}
+}  // namespace
+
+// Colours handed over shared are the caller's own: the cycle shuffles them in place before each
+// pick after the first, on every target, as a list or as an array.
+TEST_F(ColorTweens, PickingFromSharedColoursShufflesTheCallersColoursInPlace) {
+  for (const PickTarget& t : PickTargets(*this)) {
+    SCOPED_TRACE(t.name);
+    {
+      SCOPED_TRACE("list");
+      auto shared = std::make_shared<List<Color>>(kSix);
+      ExpectShuffledInPlace(*this, shared, t.overList(shared), t.read);
+    }
+    {
+      SCOPED_TRACE("array");
+      auto shared = std::make_shared<Array<Color>>(kSix);
+      ExpectShuffledInPlace(*this, shared, t.overArray(shared), t.read);
+    }
+  }
+}
+
+// The caller owns the shared colours and may empty them: the next pick finds nothing, so the cycle
+// logs an error and ends on the colour it reached, instead of failing inside the frame loop.
+TEST_F(ColorTweens, PickingFromSharedColoursThatWereEmptiedEndsTheCycle) {
+  auto& image = UiObject().AddComponent<Host::Image>();
+  image.SetColor(Color::Black());
+  auto shared = std::make_shared<List<Color>>(List<Color>{Color::Red()});
+  InterpolablePtr cycle = ImageExtensions::DOPickColor(image, shared, 0, 0.5f);
+  cycle->Start();
+  shared->clear();
+  mLog.Clear();
+  EXPECT_TRUE(Finish(*cycle, 20));
+  EXPECT_EQ(image.GetColor(), Color::Red());
+  EXPECT_TRUE(mLog.Contains(Host::LogLevel::Error, "the colour cycle ends"));
+  EXPECT_EQ(mLog.Count(Host::LogLevel::Error), 1);
+
+  EXPECT_THROW(ImageExtensions::DOPickColor(image, std::shared_ptr<List<Color>>(), 0, 1), std::invalid_argument);
+  EXPECT_THROW(ImageExtensions::DOPickColor(image, std::shared_ptr<Array<Color>>(), 0, 1), std::invalid_argument);
+  EXPECT_THROW(ImageExtensions::DOPickColor(image, std::make_shared<Array<Color>>(), 0, 1), std::out_of_range);
 }
