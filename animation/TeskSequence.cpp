@@ -10,6 +10,7 @@
 #include "engine/core/Vantor.h"
 #include "host/Application.h"
 #include "host/Files.h"
+#include "host/resources/XmlReading.h"
 
 namespace VantorEngine {
 
@@ -245,13 +246,10 @@ bool TeskSequence::Load(const std::string& path) {
     return false;
   }
   std::string error;
-  auto bytes = Host::Files::ReadBytes(full, &error);
-  if (!bytes) throw std::runtime_error("Cannot read the TeskSequence file " + full + ": " + error);
+  auto text = Host::Xml::ReadFile(full, &error);
+  if (!text) throw std::runtime_error("Cannot read the TeskSequence file " + full + ": " + error);
   pugi::xml_document doc;
-  pugi::xml_parse_result parsed = doc.load_buffer(bytes->data(), bytes->size());
-  if (!parsed)
-    throw std::runtime_error("The TeskSequence file " + full + " is not well-formed XML: " + parsed.description() +
-                             " at offset " + std::to_string(parsed.offset));
+  Host::Xml::Parse(doc, *text, {.malformed = "The TeskSequence file " + full + " is not well-formed XML: "});
   mTranslation->Load(doc, "Translation");
   mRotation->Load(doc, "Rotation");
   mScale->Load(doc, "Scale");

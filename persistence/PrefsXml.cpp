@@ -32,6 +32,7 @@
 
 #include <pugixml.hpp>
 
+#include "host/resources/XmlReading.h"
 #include "persistence/Utf8.h"
 #include "persistence/VP.h"
 
@@ -159,8 +160,8 @@ std::unique_ptr<VP> XmlGraph<VP>::Read(std::string_view text) {
   pugi::xml_document doc;
   // Keep carriage returns and blank-only texts as they were written.
   const unsigned options = (pugi::parse_default & ~pugi::parse_eol) | pugi::parse_ws_pcdata_single;
-  pugi::xml_parse_result r = doc.load_buffer(text.data(), text.size(), options, pugi::encoding_utf8);
-  if (!r) Bad(std::string(r.description()) + " at byte " + std::to_string(r.offset));
+  Host::Xml::Parse(doc, text, {.options = options, .encoding = pugi::encoding_utf8,
+                               .malformed = "damaged preference XML: ", .at = " at byte "});
   pugi::xml_node prefs = doc.child("VP").child("mPreferences");
   if (!prefs) Bad("no <VP><mPreferences>");
   VP::PreferenceLists lists;

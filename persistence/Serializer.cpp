@@ -4,6 +4,7 @@
 
 #include "host/Application.h"
 #include "host/Files.h"
+#include "host/resources/XmlReading.h"
 
 namespace VantorEngine::Serialization {
 
@@ -21,10 +22,10 @@ void Serializer::WriteFile(const std::string& fullPath, const void* data, std::s
 }
 
 std::string Serializer::ReadText(const std::string& fullPath) {
-  ByteSource in = ByteSource::OpenFile(fullPath, MaxFileSize);
-  std::string text;
-  in.AppendTo(text, static_cast<std::size_t>(in.Size()));
-  return text;
+  std::string error;
+  std::optional<std::string> text = Host::Xml::ReadFile(fullPath, &error, MaxFileSize);
+  if (!text) throw std::runtime_error(error);
+  return std::move(*text);
 }
 
 void Serializer::Rethrow(const std::string& fullPath, const std::runtime_error& e) {

@@ -8,6 +8,7 @@
 #include "host/Template.h"
 #include "host/World.h"
 #include "host/resources/Resources.h"
+#include "host/resources/XmlReading.h"
 #include "resources/TeskResource.h"
 
 namespace VantorEngine::ResourceManagement {
@@ -74,13 +75,7 @@ std::string ReleaseDatabase::TemplateText(std::vector<std::string>* unnamed) con
 
 void ReleaseDatabase::ReadTemplate(std::string_view text, ResourceLists& into) {
   pugi::xml_document doc;
-  pugi::xml_parse_result r = doc.load_buffer(text.data(), text.size());
-  if (!r)
-    throw std::runtime_error(std::string("not well-formed XML: ") + r.description() + " at offset " +
-                             std::to_string(r.offset));
-  pugi::xml_node root = doc.document_element();
-  if (!root || std::string_view(root.name()) != PrebaName)
-    throw std::runtime_error(std::string("the root element must be <") + PrebaName + ">");
+  pugi::xml_node root = Host::Xml::Parse(doc, text, {.root = PrebaName});
   if (root.first_attribute()) throw std::runtime_error(std::string("<") + PrebaName + "> takes no attributes");
   into.ReadEntries(root, false);
 }

@@ -9,6 +9,7 @@
 #include "host/Log.h"
 #include "host/Time.h"
 #include "host/resources/Resources.h"
+#include "host/resources/XmlReading.h"
 
 namespace VantorEngine::ResourceManagement {
 
@@ -167,13 +168,7 @@ void TeskResource::FieldDeclarationCode() {
 
 std::unique_ptr<TeskResource> TeskResource::Parse(std::string_view text) {
   pugi::xml_document doc;
-  pugi::xml_parse_result r = doc.load_buffer(text.data(), text.size());
-  if (!r)
-    throw std::runtime_error(std::string("not well-formed XML: ") + r.description() + " at offset " +
-                             std::to_string(r.offset));
-  pugi::xml_node root = doc.document_element();
-  if (!root || std::string_view(root.name()) != DataAssetName)
-    throw std::runtime_error(std::string("the root element must be <") + DataAssetName + ">");
+  pugi::xml_node root = Host::Xml::Parse(doc, text, {.root = DataAssetName});
   auto registry = std::make_unique<TeskResource>();
   for (pugi::xml_attribute a : root.attributes()) {
     std::string_view n = a.name(), v = a.value();

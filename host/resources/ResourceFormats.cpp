@@ -14,6 +14,7 @@
 #include "host/presentation/Texture2D.h"
 #include "host/resources/PackagedAssets.h"
 #include "host/resources/Resources.h"
+#include "host/resources/XmlReading.h"
 
 namespace Host::ResourceFormats {
 
@@ -26,14 +27,7 @@ namespace {
 
 // Parses `text` and checks the root element's name.
 pugi::xml_node Root(pugi::xml_document& doc, std::string_view text, const char* rootName) {
-  pugi::xml_parse_result r = doc.load_buffer(text.data(), text.size());
-  if (!r)
-    throw std::invalid_argument(std::string("not well-formed XML: ") + r.description() + " at offset " +
-                                std::to_string(r.offset));
-  pugi::xml_node root = doc.document_element();
-  if (!root || std::string_view(root.name()) != rootName)
-    throw std::invalid_argument(std::string("the root element must be <") + rootName + ">");
-  return root;
+  return Xml::Parse<std::invalid_argument>(doc, text, {.root = rootName});
 }
 
 // Refuses attributes other than the ones listed, so that a misspelt one is not silently ignored.

@@ -3,16 +3,14 @@
 #include <sstream>
 #include <stdexcept>
 
+#include "host/resources/XmlReading.h"
+
 namespace Host {
 
 std::shared_ptr<XmlDocument> XmlDocument::Parse(std::string_view text) {
   auto doc = std::make_shared<XmlDocument>();
-  pugi::xml_parse_result result =
-      doc->mDocument.load_buffer(text.data(), text.size(), pugi::parse_default | pugi::parse_declaration);
-  if (!result)
-    throw std::invalid_argument(std::string("XML: ") + result.description() + " at offset " +
-                                std::to_string(result.offset));
-  if (!doc->mDocument.document_element()) throw std::invalid_argument("XML: the document has no element");
+  Xml::Parse<std::invalid_argument>(doc->mDocument, text,
+                                    {.options = pugi::parse_default | pugi::parse_declaration, .malformed = "XML: "});
   return doc;
 }
 
