@@ -246,7 +246,9 @@ bool TeskSequence::Load(const std::string& path) {
     return false;
   }
   std::string error;
-  auto text = Host::Xml::ReadFile(full, &error);
+  // Panels' sequences are a few kilobytes; a device or a huge file named like one is refused.
+  constexpr std::uint64_t kMaxSequenceBytes = 16u << 20;
+  auto text = Host::Xml::ReadFile(full, &error, kMaxSequenceBytes);
   if (!text) throw std::runtime_error("Cannot read the TeskSequence file " + full + ": " + error);
   pugi::xml_document doc;
   Host::Xml::Parse(doc, *text, {.malformed = "The TeskSequence file " + full + " is not well-formed XML: "});

@@ -294,6 +294,10 @@ TEST_F(SequenceTest, MalformedXmlRaisesAndABadRecordKeepsItsSettings) {
   EXPECT_THROW(s.Load("broken.teskseq"), std::runtime_error);
   WriteData("empty.teskseq", "");
   EXPECT_THROW(s.Load("empty.teskseq"), std::runtime_error);
+  // A file far larger than any sequence is refused before it is read.
+  WriteData("huge.teskseq", Sample());
+  std::filesystem::resize_file(AppDataDir() + "/huge.teskseq", (16u << 20) + 1);
+  EXPECT_THROW(s.Load("huge.teskseq"), std::runtime_error);
 
   std::string text = Sample();
   text.replace(text.find("<ease>BackOut"), 13, "<ease>Bouncy");  // translation's ease
