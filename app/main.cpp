@@ -34,7 +34,7 @@
 #include "host/World.h"
 #include "host/ads/AdNetwork.h"
 #include "host/backends/desktop/DesktopBackend.h"
-#include "host/render/OffscreenCapture.h"
+#include "host/backends/offscreen/OffscreenBackend.h"
 
 namespace {
 
@@ -170,8 +170,8 @@ void PrintScore() {
 }  // namespace
 
 int main(int argc, char** argv) {
-  Host::RegisterDesktopBackend();
-  Host::RegisterOffscreenBackend();
+  Host::Runner::RegisterBackend("desktop", Host::MakeDesktopBackend);
+  Host::Runner::RegisterBackend("offscreen", Host::MakeOffscreenBackend);
   Host::RunOptions defaults;
   bool display = std::getenv("DISPLAY") || std::getenv("WAYLAND_DISPLAY");
   if (display) defaults.backend = "desktop";

@@ -10,6 +10,7 @@
 namespace Host {
 
 class World;
+struct CapturedImage;
 
 class Backend {
  public:
@@ -27,6 +28,10 @@ class Backend {
   // False once the backend was asked to keep something when it closes (a picture of the last frame)
   // and could not; the run then ends with code 1.
   virtual bool KeptWhatWasAsked() const { return true; }
+  // A backend that shows frames keeps a copy of each one it presents while asked (for pictures of
+  // the run); KeptFrame is the last copy, nothing where the backend shows none.
+  virtual void SetKeepFrames(bool on) { (void)on; }
+  virtual const CapturedImage* KeptFrame() const { return nullptr; }
 };
 
 using BackendFactory = std::function<std::unique_ptr<Backend>()>;

@@ -15,7 +15,6 @@
 #include "host/Log.h"
 #include "host/Random.h"
 #include "host/World.h"
-#include "host/backends/desktop/DesktopBackend.h"
 #include "host/backends/headless/HeadlessBackend.h"
 #include "host/render/OffscreenCapture.h"
 #include "host/render/RenderDevice.h"
@@ -81,7 +80,7 @@ class Screenshot {
 
   void BeforeFrame(Backend& backend, std::int64_t frame) {
     // Without a frame number any frame may be the last, so the window keeps every one.
-    if (auto* desktop = dynamic_cast<DesktopBackend*>(&backend)) desktop->SetKeepFrames(mFrame == 0 || frame == mFrame);
+    backend.SetKeepFrames(mFrame == 0 || frame == mFrame);
   }
   void AfterFrame(World& world, Backend& backend, std::int64_t frame) {
     if (mFrame != 0 && frame == mFrame) Take(world, backend);
@@ -101,8 +100,8 @@ class Screenshot {
     std::int64_t frame = world.GetTime().frameCount;
     int w = world.GetInput().ScreenWidth(), h = world.GetInput().ScreenHeight();
     CapturedImage image;
-    if (auto* desktop = dynamic_cast<DesktopBackend*>(&backend)) {
-      image = desktop->LastFrame();
+    if (const CapturedImage* kept = backend.KeptFrame()) {
+      image = *kept;
     } else if (SceneRenderer* renderer = world.FindService<SceneRenderer>(); renderer && renderer->HasDevice()) {
       // Another capture would take the renderer away from the backend's own; read its surface.
       RenderDevice reader;

@@ -58,10 +58,4 @@ class OffscreenCapture {
   int mWidth = 0, mHeight = 0;
 };
 
-// Registers the "offscreen" backend with the Runner: the headless clock and input, drawn through
-// EGL; when VANTOR_CAPTURE names a PNG file the last frame is written there at exit (nothing is
-// written without it; a folder that cannot take the file stops the start). Size from
-// VANTOR_CAPTURE_SIZE ("1280x720").
-void RegisterOffscreenBackend();
-
 }  // namespace Host

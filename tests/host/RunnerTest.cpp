@@ -14,6 +14,7 @@
 #include "host/Log.h"
 #include "host/presentation/Presentation.h"
 #include "host/render/ImageCodec.h"
+#include "host/backends/offscreen/OffscreenBackend.h"
 #include "host/render/OffscreenCapture.h"
 #include "support/HeadlessWorld.h"
 
@@ -364,7 +365,7 @@ TEST_F(RunnerRun, AScreenshotOfAFrameNeverRunGivesCode1) {
 }
 
 TEST_F(RunnerRun, AScreenshotLeavesTheOffscreenBackendItsOwnPicture) {
-  RegisterOffscreenBackend();
+  Runner::RegisterBackend("offscreen", MakeOffscreenBackend);
   std::string atExit = Path("exit.png");
   std::string shot = Path("shot.png");
   ::setenv("VANTOR_CAPTURE", atExit.c_str(), 1);

@@ -204,7 +204,7 @@ int Direct() {
 }
 
 int ThroughRunner(int argc, char** argv) {
-  RegisterDesktopBackend();
+  Runner::RegisterBackend("desktop", MakeDesktopBackend);
   Results results;
   int code = Runner::Run(argc, argv, [&](World& world) { BuildScene(world, results, nullptr); });
   if (code != 0) return code;

@@ -7,7 +7,6 @@
 
 #include "host/Application.h"
 #include "host/Log.h"
-#include "host/Runner.h"
 #include "host/World.h"
 #include "host/render/RenderDevice.h"
 #include "host/render/SceneRenderer.h"
@@ -212,8 +211,6 @@ void DesktopBackend::Close() {
   }
 }
 
-void RegisterDesktopBackend() {
-  Runner::RegisterBackend("desktop", [] { return std::make_unique<DesktopBackend>(); });
-}
+std::unique_ptr<Backend> MakeDesktopBackend() { return std::make_unique<DesktopBackend>(); }
 
 }  // namespace Host

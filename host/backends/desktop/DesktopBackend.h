@@ -35,7 +35,8 @@ class DesktopBackend : public Backend {
   void Close() override;
 
   // Keeps a copy of each frame as it is presented (for tests and screenshots).
-  void SetKeepFrames(bool on) { mKeepFrames = on; }
+  void SetKeepFrames(bool on) override { mKeepFrames = on; }
+  const CapturedImage* KeptFrame() const override { return &mLastFrame; }
   const CapturedImage& LastFrame() const { return mLastFrame; }
   bool Paused() const { return mPaused; }
 
@@ -48,7 +49,7 @@ class DesktopBackend : public Backend {
   CapturedImage mLastFrame;
 };
 
-// Registers the "desktop" backend with the Runner (--backend=desktop).
-void RegisterDesktopBackend();
+// A desktop backend with the default window, for Runner::RegisterBackend("desktop", ...).
+std::unique_ptr<Backend> MakeDesktopBackend();
 
 }  // namespace Host
