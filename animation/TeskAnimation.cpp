@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "animation/XmlText.h"
+#include "animation/detail/XmlText.h"
 #include "engine/core/Debugger.h"
 #include "host/Log.h"
 #include "host/presentation/RectTransform.h"

@@ -21,7 +21,7 @@
 
 #include <pugixml.hpp>
 
-#include "animation/WeakSelf.h"
+#include "animation/detail/WeakSelf.h"
 #include "host/AnimationCurve.h"
 #include "host/Math.h"
 #include "host/Object.h"

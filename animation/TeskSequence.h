@@ -10,7 +10,7 @@
 #include <string>
 
 #include "animation/TeskAnimation.h"
-#include "animation/WeakSelf.h"
+#include "animation/detail/WeakSelf.h"
 #include "engine/collections/Array.h"
 #include "host/Event.h"
 #include "host/Object.h"

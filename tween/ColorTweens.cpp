@@ -12,7 +12,7 @@
 #include "engine/core/Debugger.h"
 #include "engine/core/Vantor.h"
 #include "tween/ComponentTweens.h"
-#include "tween/PropertyTween.h"
+#include "tween/detail/PropertyTween.h"
 
 namespace VantorEngine::Extensions {
 

@@ -38,11 +38,11 @@
 #include "host/SceneObject.h"
 #include "host/Time.h"
 #include "host/TypeName.h"
-#include "tween/BlockPool.h"
+#include "tween/detail/BlockPool.h"
 #include "tween/CallbackList.h"
 #include "tween/DoubleColor.h"
 #include "tween/Easing.h"
-#include "tween/TweenLane.h"
+#include "tween/detail/TweenLane.h"
 
 namespace VantorEngine::Interpolations {
 
@@ -172,7 +172,7 @@ template <class T>
 void StartInterpolation(std::shared_ptr<Interpolations::Interpolation<T>> tween);
 // The driving routine of a tween, not started. It steps the tween itself every frame, so it can run
 // on any behaviour; the routine Start runs on the engine object hands the frames of its plays to
-// the tween lane instead (tween/TweenLane.h), with the same steps in the same order.
+// the tween lane instead (tween/detail/TweenLane.h), with the same steps in the same order.
 template <class T>
 Host::Routine MakeInterpolationRoutine(std::shared_ptr<Interpolations::Interpolation<T>> tween);
 

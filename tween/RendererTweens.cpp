@@ -1,7 +1,7 @@
 // Tweens of lines, trails and audio sources; none is bound to a scene object.
 #include "host/Math.h"
 #include "tween/ComponentTweens.h"
-#include "tween/PropertyTween.h"
+#include "tween/detail/PropertyTween.h"
 
 namespace VantorEngine::Extensions {
 

@@ -4,7 +4,7 @@
 
 #include "host/Random.h"
 #include "tween/ComponentTweens.h"
-#include "tween/PropertyTween.h"
+#include "tween/detail/PropertyTween.h"
 
 namespace VantorEngine::Extensions {
 

@@ -1,4 +1,4 @@
-#include "animation/XmlText.h"
+#include "animation/detail/XmlText.h"
 
 #include <array>
 #include <charconv>

@@ -1,4 +1,4 @@
-#include "tween/TweenLane.h"
+#include "tween/detail/TweenLane.h"
 
 #include <algorithm>
 #include <cstdlib>
