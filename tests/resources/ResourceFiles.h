@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "audio/WavBuilder.h"
+#include "host/audio/WavBuilder.h"
 #include "host/render/ImageCodec.h"
 
 namespace TestSupport {
