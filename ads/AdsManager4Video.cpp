@@ -1,9 +1,9 @@
 #include "ads/AdsManager4Video.h"
 
-#include "host/Log.h"
-#include "host/MainThread.h"
-#include "host/Settings.h"
-#include "host/World.h"
+#include "host/system/Log.h"
+#include "host/system/MainThread.h"
+#include "host/system/Settings.h"
+#include "host/scene/World.h"
 
 namespace VantorEngine {
 

@@ -18,8 +18,8 @@
 #include <memory>
 #include <string>
 
-#include "host/Object.h"
-#include "host/SceneObject.h"
+#include "host/objects/Object.h"
+#include "host/scene/SceneObject.h"
 #include "host/ads/AdNetwork.h"
 
 namespace VantorEngine {

@@ -7,7 +7,7 @@
 
 #include "animation/detail/XmlText.h"
 #include "engine/core/Debugger.h"
-#include "host/Log.h"
+#include "host/system/Log.h"
 #include "host/presentation/RectTransform.h"
 
 namespace VantorEngine {

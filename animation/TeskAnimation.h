@@ -22,10 +22,10 @@
 #include <pugixml.hpp>
 
 #include "animation/detail/WeakSelf.h"
-#include "host/AnimationCurve.h"
-#include "host/Math.h"
-#include "host/Object.h"
-#include "host/SceneObject.h"
+#include "host/core/AnimationCurve.h"
+#include "host/core/Math.h"
+#include "host/objects/Object.h"
+#include "host/scene/SceneObject.h"
 #include "tween/Easing.h"
 #include "tween/Interpolation.h"
 

@@ -8,8 +8,8 @@
 #include "engine/collections/ListExtensions.h"
 #include "engine/core/Debugger.h"
 #include "engine/core/Vantor.h"
-#include "host/Application.h"
-#include "host/Files.h"
+#include "host/system/Application.h"
+#include "host/system/Files.h"
 #include "host/resources/XmlReading.h"
 
 namespace VantorEngine {

@@ -12,9 +12,9 @@
 #include "animation/TeskAnimation.h"
 #include "animation/detail/WeakSelf.h"
 #include "engine/collections/Array.h"
-#include "host/Event.h"
-#include "host/Object.h"
-#include "host/SceneObject.h"
+#include "host/objects/Event.h"
+#include "host/objects/Object.h"
+#include "host/scene/SceneObject.h"
 
 namespace VantorEngine {
 

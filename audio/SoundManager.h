@@ -19,8 +19,8 @@
 #include <vector>
 
 #include "engine/core/Singleton.h"
-#include "host/Math.h"
-#include "host/Routine.h"
+#include "host/core/Math.h"
+#include "host/routines/Routine.h"
 #include "host/audio/Audio.h"
 
 namespace Host {

@@ -8,9 +8,9 @@
 #include <cstdint>
 
 #include "game/SmallRandom.h"
-#include "host/Math.h"
-#include "host/Object.h"
-#include "host/SceneObject.h"
+#include "host/core/Math.h"
+#include "host/objects/Object.h"
+#include "host/scene/SceneObject.h"
 
 namespace Skarvik {
 

@@ -13,10 +13,10 @@
 
 #include "engine/collections/Array.h"
 #include "game/GameEvent.h"
-#include "host/Event.h"
-#include "host/Object.h"
-#include "host/SceneObject.h"
-#include "host/Template.h"
+#include "host/objects/Event.h"
+#include "host/objects/Object.h"
+#include "host/scene/SceneObject.h"
+#include "host/scene/Template.h"
 #include "host/physics/Physics.h"
 
 namespace Skarvik {

@@ -3,8 +3,8 @@
 #include <cmath>
 
 #include "audio/SoundManager.h"
-#include "host/Input.h"
-#include "host/Time.h"
+#include "host/input/Input.h"
+#include "host/scene/Time.h"
 
 namespace Skarvik {
 

@@ -9,9 +9,9 @@
 #include <vector>
 
 #include "game/SmallRandom.h"
-#include "host/Math.h"
-#include "host/Object.h"
-#include "host/SceneObject.h"
+#include "host/core/Math.h"
+#include "host/objects/Object.h"
+#include "host/scene/SceneObject.h"
 #include "host/audio/Audio.h"
 #include "host/presentation/Renderer.h"
 

@@ -4,7 +4,7 @@
 #include "engine/core/Vantor.h"
 #include "engine/pooling/PoolManager.h"
 #include "game/Controller.h"
-#include "host/Time.h"
+#include "host/scene/Time.h"
 #include "host/presentation/Material.h"
 
 namespace Skarvik {

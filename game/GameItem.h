@@ -8,8 +8,8 @@
 #include <memory>
 
 #include "game/GameEvent.h"
-#include "host/Object.h"
-#include "host/SceneObject.h"
+#include "host/objects/Object.h"
+#include "host/scene/SceneObject.h"
 #include "host/audio/Audio.h"
 #include "host/presentation/Renderer.h"
 

@@ -4,8 +4,8 @@
 #include <filesystem>
 #include <system_error>
 
-#include "host/Files.h"
-#include "host/Log.h"
+#include "host/system/Files.h"
+#include "host/system/Log.h"
 #include "persistence/R2.h"
 #include "persistence/VP.h"
 

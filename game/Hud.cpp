@@ -3,8 +3,8 @@
 #include "ads/AdsManager.h"
 #include "game/Controller.h"
 #include "game/Model.h"
-#include "host/Application.h"
-#include "host/Input.h"
+#include "host/system/Application.h"
+#include "host/input/Input.h"
 #include "host/ads/AdNetwork.h"
 
 namespace Skarvik {

@@ -4,8 +4,8 @@
 // pause when the application loses the focus, and the card that covers the screen while the advert
 // network shows an interstitial (with its countdown and a close control).
 
-#include "host/Object.h"
-#include "host/SceneObject.h"
+#include "host/objects/Object.h"
+#include "host/scene/SceneObject.h"
 #include "host/presentation/Graphic.h"
 
 namespace Skarvik {

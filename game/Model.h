@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "engine/core/Observable.h"
-#include "host/Math.h"
-#include "host/Object.h"
+#include "host/core/Math.h"
+#include "host/objects/Object.h"
 #include "host/physics/Physics.h"
 
 namespace Skarvik {

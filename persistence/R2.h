@@ -11,7 +11,7 @@
 #include <string>
 #include <utility>
 
-#include "host/Math.h"
+#include "host/core/Math.h"
 #include "persistence/VP.h"
 
 namespace VantorEngine::Serialization {

@@ -2,8 +2,8 @@
 
 #include <stdexcept>
 
-#include "host/Application.h"
-#include "host/Files.h"
+#include "host/system/Application.h"
+#include "host/system/Files.h"
 #include "host/resources/XmlReading.h"
 
 namespace VantorEngine::Serialization {

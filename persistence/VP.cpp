@@ -9,8 +9,8 @@
 
 #include "engine/core/Debugger.h"
 #include "engine/core/PreferenceSeam.h"
-#include "host/Application.h"
-#include "host/Files.h"
+#include "host/system/Application.h"
+#include "host/system/Files.h"
 #include "persistence/Base64.h"
 #include "persistence/Nrbf.h"
 

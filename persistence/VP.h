@@ -30,8 +30,8 @@
 #include <utility>
 #include <vector>
 
-#include "host/Math.h"
-#include "host/TypeName.h"
+#include "host/core/Math.h"
+#include "host/core/TypeName.h"
 #include "persistence/Accessor.h"
 #include "persistence/EntryMemory.h"
 #include "persistence/GrowableList.h"

@@ -12,9 +12,9 @@
 #include <string>
 #include <utility>
 
-#include "host/Math.h"
-#include "host/Object.h"
-#include "host/Template.h"
+#include "host/core/Math.h"
+#include "host/objects/Object.h"
+#include "host/scene/Template.h"
 #include "host/audio/Audio.h"
 #include "host/presentation/Font.h"
 #include "host/presentation/Gui.h"

@@ -4,9 +4,9 @@
 #include <stdexcept>
 
 #include "engine/core/Debugger.h"
-#include "host/Log.h"
-#include "host/Template.h"
-#include "host/World.h"
+#include "host/system/Log.h"
+#include "host/scene/Template.h"
+#include "host/scene/World.h"
 #include "host/resources/Resources.h"
 #include "host/resources/XmlReading.h"
 #include "resources/TeskResource.h"

@@ -5,7 +5,7 @@
 #include <stdexcept>
 
 #include "engine/core/Debugger.h"
-#include "host/TypeName.h"
+#include "host/core/TypeName.h"
 #include "host/resources/Resources.h"
 
 namespace VantorEngine::ResourceManagement {

@@ -5,9 +5,9 @@
 #include <stdexcept>
 
 #include "engine/core/Debugger.h"
-#include "host/Application.h"
-#include "host/Log.h"
-#include "host/Time.h"
+#include "host/system/Application.h"
+#include "host/system/Log.h"
+#include "host/scene/Time.h"
 #include "host/resources/Resources.h"
 #include "host/resources/XmlReading.h"
 

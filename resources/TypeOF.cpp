@@ -3,9 +3,9 @@
 #include <array>
 #include <utility>
 
-#include "host/Math.h"
-#include "host/SceneObject.h"
-#include "host/Template.h"
+#include "host/core/Math.h"
+#include "host/scene/SceneObject.h"
+#include "host/scene/Template.h"
 #include "host/audio/Audio.h"
 #include "host/physics/Physics.h"
 #include "host/presentation/Camera.h"

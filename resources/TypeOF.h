@@ -9,7 +9,7 @@
 #include <type_traits>
 #include <typeinfo>
 
-#include "host/TypeName.h"
+#include "host/core/TypeName.h"
 
 namespace VantorEngine {
 

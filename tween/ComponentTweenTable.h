@@ -17,7 +17,7 @@
 #include <typeindex>
 #include <vector>
 
-#include "host/Object.h"
+#include "host/objects/Object.h"
 #include "tween/ComponentTweens.h"
 
 namespace VantorEngine::Interpolations {

@@ -20,8 +20,8 @@
 
 #include "engine/collections/Array.h"
 #include "engine/collections/TransformExtensions.h"
-#include "host/Math.h"
-#include "host/SceneObject.h"
+#include "host/core/Math.h"
+#include "host/scene/SceneObject.h"
 #include "host/audio/Audio.h"
 #include "host/physics/Physics.h"
 #include "host/presentation/Presentation.h"

@@ -5,7 +5,7 @@
 #include <stdexcept>
 #include <string>
 
-#include "host/Math.h"
+#include "host/core/Math.h"
 
 namespace VantorEngine::Interpolations {
 

@@ -11,8 +11,8 @@
 #include <cstdint>
 #include <type_traits>
 
-#include "host/AnimationCurve.h"
-#include "host/Math.h"
+#include "host/core/AnimationCurve.h"
+#include "host/core/Math.h"
 #include "tween/DoubleColor.h"
 
 namespace VantorEngine::Interpolations {

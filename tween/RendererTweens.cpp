@@ -1,5 +1,5 @@
 // Tweens of lines, trails and audio sources; none is bound to a scene object.
-#include "host/Math.h"
+#include "host/core/Math.h"
 #include "tween/ComponentTweens.h"
 #include "tween/detail/PropertyTween.h"
 

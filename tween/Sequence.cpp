@@ -7,7 +7,7 @@
 
 #include "engine/core/Debugger.h"
 #include "engine/core/Vantor.h"
-#include "host/Random.h"
+#include "host/core/Random.h"
 
 namespace VantorEngine::Interpolations {
 

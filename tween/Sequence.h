@@ -16,7 +16,7 @@
 #include <memory>
 #include <vector>
 
-#include "host/Routine.h"
+#include "host/routines/Routine.h"
 #include "tween/CallbackList.h"
 #include "tween/Interpolation.h"
 

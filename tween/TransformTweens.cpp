@@ -2,7 +2,7 @@
 // clip planes, size, field of view and shakes.
 #include <functional>
 
-#include "host/Random.h"
+#include "host/core/Random.h"
 #include "tween/ComponentTweens.h"
 #include "tween/detail/PropertyTween.h"
 

@@ -25,8 +25,8 @@
 #include <typeindex>
 
 #include "engine/collections/Array.h"
-#include "host/Math.h"
-#include "host/SceneObject.h"
+#include "host/core/Math.h"
+#include "host/scene/SceneObject.h"
 #include "host/presentation/Material.h"
 #include "tween/ComponentTweenTable.h"
 #include "tween/ComponentTweens.h"

@@ -9,9 +9,9 @@
 
 #include "AllocationCounter.h"
 #include "engine/core/Vantor.h"
-#include "host/Application.h"
-#include "host/Log.h"
-#include "host/World.h"
+#include "host/system/Application.h"
+#include "host/system/Log.h"
+#include "host/scene/World.h"
 
 using namespace Host;
 

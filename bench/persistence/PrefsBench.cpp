@@ -23,7 +23,7 @@
 #include <string>
 #include <vector>
 
-#include "host/Application.h"
+#include "host/system/Application.h"
 #include "persistence/Nrbf.h"
 #include "persistence/VP.h"
 

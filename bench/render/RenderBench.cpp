@@ -16,7 +16,7 @@
 #include <string>
 #include <vector>
 
-#include "host/Log.h"
+#include "host/system/Log.h"
 #include "host/presentation/Presentation.h"
 #include "host/render/OffscreenCapture.h"
 #include "host/render/RenderDevice.h"

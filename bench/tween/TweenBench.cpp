@@ -24,10 +24,10 @@
 
 #include "AllocationCounter.h"
 #include "engine/core/Vantor.h"
-#include "host/Log.h"
-#include "host/Routine.h"
-#include "host/Time.h"
-#include "host/World.h"
+#include "host/system/Log.h"
+#include "host/routines/Routine.h"
+#include "host/scene/Time.h"
+#include "host/scene/World.h"
 #include "tween/Tween.h"
 
 using namespace VantorEngine::Interpolations;

@@ -7,7 +7,7 @@
 //   SkarvikContent::RegisterScenes(world);
 //   world.LoadScene(SkarvikContent::GameScene);
 
-#include "host/World.h"
+#include "host/scene/World.h"
 
 namespace SkarvikContent {
 

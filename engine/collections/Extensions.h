@@ -12,8 +12,8 @@
 #include <utility>
 
 #include "engine/collections/Array.h"
-#include "host/Math.h"
-#include "host/SceneObject.h"
+#include "host/core/Math.h"
+#include "host/scene/SceneObject.h"
 
 namespace VantorEngine::Extensions {
 

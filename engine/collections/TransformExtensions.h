@@ -12,8 +12,8 @@
 
 #include "engine/collections/Array.h"
 #include "engine/collections/Extensions.h"
-#include "host/Object.h"
-#include "host/SceneObject.h"
+#include "host/objects/Object.h"
+#include "host/scene/SceneObject.h"
 
 namespace VantorEngine::Extensions {
 

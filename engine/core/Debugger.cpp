@@ -1,9 +1,9 @@
 #include "engine/core/Debugger.h"
 
 #include "engine/core/Vantor.h"
-#include "host/Application.h"
-#include "host/Log.h"
-#include "host/SceneObject.h"
+#include "host/system/Application.h"
+#include "host/system/Log.h"
+#include "host/scene/SceneObject.h"
 
 namespace VantorEngine {
 

@@ -8,7 +8,7 @@
 #include <string_view>
 #include <type_traits>
 
-#include "host/SceneObjectFwd.h"
+#include "host/scene/SceneObjectFwd.h"
 
 namespace VantorEngine {
 

@@ -5,7 +5,7 @@
 #include <any>
 #include <vector>
 
-#include "host/SceneObject.h"
+#include "host/scene/SceneObject.h"
 
 namespace VantorEngine::DesignPatterns {
 

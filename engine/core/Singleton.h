@@ -7,9 +7,9 @@
 #include <string>
 
 #include "engine/core/Debugger.h"
-#include "host/SceneObject.h"
-#include "host/TypeName.h"
-#include "host/World.h"
+#include "host/scene/SceneObject.h"
+#include "host/core/TypeName.h"
+#include "host/scene/World.h"
 
 namespace VantorEngine::DesignPatterns {
 

@@ -6,10 +6,10 @@
 #include <stdexcept>
 
 #include "engine/core/PreferenceSeam.h"
-#include "host/Application.h"
-#include "host/Log.h"
-#include "host/Random.h"
-#include "host/Time.h"
+#include "host/system/Application.h"
+#include "host/system/Log.h"
+#include "host/core/Random.h"
+#include "host/scene/Time.h"
 
 namespace VantorEngine {
 

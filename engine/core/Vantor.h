@@ -11,10 +11,10 @@
 
 #include "engine/core/Debugger.h"
 #include "engine/core/Singleton.h"
-#include "host/Button.h"
-#include "host/Event.h"
-#include "host/Math.h"
-#include "host/Routine.h"
+#include "host/ui/Button.h"
+#include "host/objects/Event.h"
+#include "host/core/Math.h"
+#include "host/routines/Routine.h"
 
 namespace VantorEngine {
 

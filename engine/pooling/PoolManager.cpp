@@ -5,7 +5,7 @@
 
 #include "engine/core/Debugger.h"
 #include "engine/core/Vantor.h"
-#include "host/World.h"
+#include "host/scene/World.h"
 #include "resources/TeskResource.h"
 
 namespace VantorEngine {

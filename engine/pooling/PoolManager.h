@@ -20,10 +20,10 @@
 #include "engine/collections/TransformExtensions.h"
 #include "engine/core/Singleton.h"
 #include "engine/pooling/FunctionRef.h"
-#include "host/Math.h"
-#include "host/Object.h"
-#include "host/SceneObject.h"
-#include "host/Template.h"
+#include "host/core/Math.h"
+#include "host/objects/Object.h"
+#include "host/scene/SceneObject.h"
+#include "host/scene/Template.h"
 
 namespace VantorEngine {
 

@@ -6,8 +6,8 @@
 #include <random>
 #include <type_traits>
 
-#include "host/Log.h"
-#include "host/MainThread.h"
+#include "host/system/Log.h"
+#include "host/system/MainThread.h"
 
 namespace Host {
 

@@ -1,9 +1,9 @@
 #include <atomic>
 #include <filesystem>
 
-#include "host/Application.h"
-#include "host/Files.h"
-#include "host/Log.h"
+#include "host/system/Application.h"
+#include "host/system/Files.h"
+#include "host/system/Log.h"
 #include "host/audio/Audio.h"
 #include "host/audio/AudioDecoders.h"
 

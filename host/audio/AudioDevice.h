@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "host/Math.h"
+#include "host/core/Math.h"
 #include "host/audio/Audio.h"
 
 namespace Host::AudioBackend {

@@ -3,7 +3,7 @@
 #include <cstdlib>
 #include <string_view>
 
-#include "host/Log.h"
+#include "host/system/Log.h"
 #include "host/audio/Audio.h"
 #include "host/audio/AudioDevice.h"
 

@@ -1,7 +1,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "host/Log.h"
+#include "host/system/Log.h"
 #include "host/audio/Audio.h"
 #include "host/audio/AudioDevice.h"
 

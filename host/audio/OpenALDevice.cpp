@@ -5,7 +5,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "host/Log.h"
+#include "host/system/Log.h"
 #include "host/audio/AudioDevice.h"
 
 namespace Host::AudioBackend {

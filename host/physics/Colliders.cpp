@@ -1,7 +1,7 @@
 #include <array>
 #include <cmath>
 
-#include "host/Log.h"
+#include "host/system/Log.h"
 #include "host/physics/Geometry.h"
 #include "host/physics/Physics.h"
 

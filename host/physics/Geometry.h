@@ -4,7 +4,7 @@
 #include <array>
 #include <vector>
 
-#include "host/Math.h"
+#include "host/core/Math.h"
 
 namespace Host::PhysicsGeometry {
 

@@ -22,9 +22,9 @@
 #include <initializer_list>
 #include <vector>
 
-#include "host/Math.h"
-#include "host/SceneObject.h"
-#include "host/World.h"
+#include "host/core/Math.h"
+#include "host/scene/SceneObject.h"
+#include "host/scene/World.h"
 
 namespace Host {
 

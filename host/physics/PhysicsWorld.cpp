@@ -4,7 +4,7 @@
 #include <cmath>
 #include <optional>
 
-#include "host/Log.h"
+#include "host/system/Log.h"
 #include "host/physics/Geometry.h"
 #include "host/physics/Physics.h"
 

@@ -1,6 +1,6 @@
 #include <cmath>
 
-#include "host/Log.h"
+#include "host/system/Log.h"
 #include "host/physics/Physics.h"
 
 namespace Host {

@@ -9,9 +9,9 @@
 #include <utility>
 #include <vector>
 
-#include "host/Math.h"
-#include "host/Object.h"
-#include "host/World.h"
+#include "host/core/Math.h"
+#include "host/objects/Object.h"
+#include "host/scene/World.h"
 
 namespace Host {
 

@@ -2,9 +2,9 @@
 #include <cctype>
 #include <cstdlib>
 
-#include "host/Application.h"
-#include "host/Files.h"
-#include "host/Log.h"
+#include "host/system/Application.h"
+#include "host/system/Files.h"
+#include "host/system/Log.h"
 #include "host/presentation/Asset.h"
 #include "host/presentation/Font.h"
 #include "host/presentation/Sprite.h"

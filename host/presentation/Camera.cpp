@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "host/World.h"
+#include "host/scene/World.h"
 #include "host/presentation/PresentationService.h"
 
 namespace Host {

@@ -6,7 +6,7 @@
 
 #include <vector>
 
-#include "host/SceneObject.h"
+#include "host/scene/SceneObject.h"
 #include "host/presentation/Matrix4x4.h"
 
 namespace Host {

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "host/Log.h"
-#include "host/World.h"
+#include "host/system/Log.h"
+#include "host/scene/World.h"
 #include "host/presentation/Camera.h"
 #include "host/presentation/PresentationService.h"
 #include "host/presentation/RectTransform.h"

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "host/Log.h"
+#include "host/system/Log.h"
 #include "host/presentation/Texture2D.h"
 #include "host/render/FontFace.h"
 

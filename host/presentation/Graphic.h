@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "host/SceneObject.h"
+#include "host/scene/SceneObject.h"
 #include "host/presentation/Font.h"
 #include "host/presentation/TextLayout.h"
 

@@ -2,7 +2,7 @@
 // A light source. Sprites and UI draw unlit, as in any 2D setup, so lights only carry their
 // properties for the code and materials that read them.
 
-#include "host/SceneObject.h"
+#include "host/scene/SceneObject.h"
 
 namespace Host {
 

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "host/SceneObject.h"
+#include "host/scene/SceneObject.h"
 
 namespace Host {
 

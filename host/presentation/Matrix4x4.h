@@ -2,8 +2,8 @@
 // 4x4 matrices for the presentation layer: object-to-world transforms, camera views and
 // projections. Column-major storage, column vectors (p' = M * p), as OpenGL expects.
 
-#include "host/Math.h"
-#include "host/SceneObjectFwd.h"
+#include "host/core/Math.h"
+#include "host/scene/SceneObjectFwd.h"
 
 namespace Host {
 

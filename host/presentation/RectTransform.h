@@ -9,7 +9,7 @@
 // directly moves the anchored position with it. Changing a rect's size relays out its descendants at
 // once; a canvas relays out its whole tree every frame, which also picks up reparenting.
 
-#include "host/SceneObject.h"
+#include "host/scene/SceneObject.h"
 
 namespace Host {
 

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "host/Log.h"
+#include "host/system/Log.h"
 #include "host/presentation/PresentationService.h"
 #include "host/presentation/Sprite.h"
 

@@ -7,7 +7,7 @@
 #include <optional>
 #include <vector>
 
-#include "host/SceneObject.h"
+#include "host/scene/SceneObject.h"
 #include "host/presentation/Material.h"
 
 namespace Host {

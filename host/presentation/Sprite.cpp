@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "host/Log.h"
+#include "host/system/Log.h"
 #include "host/presentation/Texture2D.h"
 
 namespace Host {

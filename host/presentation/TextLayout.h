@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-#include "host/Math.h"
+#include "host/core/Math.h"
 #include "host/presentation/Font.h"
 
 namespace Host {

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "host/Log.h"
+#include "host/system/Log.h"
 #include "host/render/ImageCodec.h"
 
 namespace Host {

@@ -8,7 +8,7 @@
 #include <optional>
 #include <vector>
 
-#include "host/Object.h"
+#include "host/objects/Object.h"
 #include "host/presentation/Matrix4x4.h"
 
 namespace Host {

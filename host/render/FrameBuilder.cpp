@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "host/World.h"
+#include "host/scene/World.h"
 #include "host/presentation/Camera.h"
 #include "host/presentation/Canvas.h"
 #include "host/presentation/Graphic.h"

@@ -3,7 +3,7 @@
 #include <climits>
 #include <cstring>
 
-#include "host/Files.h"
+#include "host/system/Files.h"
 
 // The stb implementations are compiled here, private to this file, so they can never clash with
 // another copy linked into the same program.

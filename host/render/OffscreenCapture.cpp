@@ -10,8 +10,8 @@
 #include <filesystem>
 #include <system_error>
 
-#include "host/Log.h"
-#include "host/World.h"
+#include "host/system/Log.h"
+#include "host/scene/World.h"
 #include "host/render/ImageCodec.h"
 #include "host/render/RenderDevice.h"
 #include "host/render/SceneRenderer.h"

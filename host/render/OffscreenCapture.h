@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "host/Math.h"
+#include "host/core/Math.h"
 
 namespace Host {
 

@@ -6,7 +6,7 @@
 #include <cstddef>
 #include <unordered_map>
 
-#include "host/Log.h"
+#include "host/system/Log.h"
 #include "host/presentation/Texture2D.h"
 #include "host/render/DrawList.h"
 

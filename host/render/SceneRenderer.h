@@ -9,7 +9,7 @@
 #include <cstdint>
 #include <memory>
 
-#include "host/World.h"
+#include "host/scene/World.h"
 #include "host/render/DrawList.h"
 #include "host/render/FrameBuilder.h"
 

@@ -5,8 +5,8 @@
 #include <cmath>
 #include <stdexcept>
 
-#include "host/TextWords.h"
-#include "host/SceneObject.h"
+#include "host/core/TextWords.h"
+#include "host/scene/SceneObject.h"
 
 namespace Host {
 

@@ -7,8 +7,8 @@
 #include <string_view>
 #include <vector>
 
-#include "host/AnimationCurve.h"
-#include "host/Math.h"
+#include "host/core/AnimationCurve.h"
+#include "host/core/Math.h"
 #include "host/presentation/Asset.h"
 
 namespace Host {

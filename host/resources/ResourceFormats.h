@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "host/Math.h"
+#include "host/core/Math.h"
 
 namespace Host {
 

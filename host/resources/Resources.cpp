@@ -5,11 +5,11 @@
 #include <map>
 #include <stdexcept>
 
-#include "host/Application.h"
-#include "host/Files.h"
-#include "host/Log.h"
-#include "host/Template.h"
-#include "host/World.h"
+#include "host/system/Application.h"
+#include "host/system/Files.h"
+#include "host/system/Log.h"
+#include "host/scene/Template.h"
+#include "host/scene/World.h"
 #include "host/audio/Audio.h"
 #include "host/presentation/Asset.h"
 #include "host/presentation/Font.h"

@@ -19,7 +19,7 @@
 //   Physics2DMaterial  .physicsmaterial2d  (XML)
 //   TextResource       .txt .xml .json .csv .bytes .yaml .yml .html .htm .md
 //   XmlDocument        .xml          (a new parsed document on every load)
-//   ObjectTemplate     no file: the template registered under the name (host/Template.h)
+//   ObjectTemplate     no file: the template registered under the name (host/scene/Template.h)
 // A sprite file names its texture and its rectangle in texture pixels (origin bottom left):
 //   <Sprite texture="Sprites/atlas" x="0" y="0" width="64" height="64" pivotX="0.5" pivotY="0.5"
 //           pixelsPerUnit="100"/>
@@ -39,7 +39,7 @@
 #include <type_traits>
 #include <vector>
 
-#include "host/Object.h"
+#include "host/objects/Object.h"
 
 namespace Host {
 

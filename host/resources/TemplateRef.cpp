@@ -1,6 +1,6 @@
 #include "host/resources/TemplateRef.h"
 
-#include "host/Template.h"
+#include "host/scene/Template.h"
 
 namespace Host {
 

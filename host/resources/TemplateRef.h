@@ -1,6 +1,6 @@
 #pragma once
 // A reference to an object template by its registered name. Templates are code recipes the
-// application registers at start-up (host/Template.h), so a reference made before a template is
+// application registers at start-up (host/scene/Template.h), so a reference made before a template is
 // registered (a packaged list of resources read early, a build step that never registers the game's
 // templates) still finds it once it is there. It reads as empty while no template has the name.
 

@@ -7,7 +7,7 @@
 #include <cerrno>
 #include <cstring>
 
-#include "host/Files.h"
+#include "host/system/Files.h"
 
 namespace Host::Xml {
 

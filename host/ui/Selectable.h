@@ -4,7 +4,7 @@
 // the UI event system sends it. A control on an object without a graphic of its own can still be
 // clicked through a graphic below it in the hierarchy (a child image or label).
 
-#include "host/SceneObject.h"
+#include "host/scene/SceneObject.h"
 
 namespace Host {
 

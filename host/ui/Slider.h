@@ -3,7 +3,7 @@
 // rect (anchored to grow from the start side) and the handle rect follow the value; the area the
 // pointer maps onto is the handle's parent rect, else the fill's parent rect, else the slider's own.
 
-#include "host/Event.h"
+#include "host/objects/Event.h"
 #include "host/ui/Selectable.h"
 
 namespace Host {

@@ -2,7 +2,7 @@
 // An on/off switch: a click flips it, OnValueChanged reports the new value, and its graphic (the
 // check mark) shows only while it is on.
 
-#include "host/Event.h"
+#include "host/objects/Event.h"
 #include "host/ui/Selectable.h"
 
 namespace Host {

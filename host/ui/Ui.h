@@ -1,7 +1,7 @@
 #pragma once
 // UI controls (buttons, toggles, sliders) and the pointer and touch routing that works them.
 
-#include "host/Button.h"
+#include "host/ui/Button.h"
 #include "host/ui/Selectable.h"
 #include "host/ui/Slider.h"
 #include "host/ui/Toggle.h"

@@ -10,7 +10,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "host/World.h"
+#include "host/scene/World.h"
 #include "host/ui/Selectable.h"
 
 namespace Host {

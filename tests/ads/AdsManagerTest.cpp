@@ -13,9 +13,9 @@
 
 #include "ads/AdsManager.h"
 #include "ads/AdsManager4Video.h"
-#include "host/MainThread.h"
-#include "host/Settings.h"
-#include "host/Time.h"
+#include "host/system/MainThread.h"
+#include "host/system/Settings.h"
+#include "host/scene/Time.h"
 #include "host/ads/AdNetwork.h"
 #include "support/HeadlessWorld.h"
 

@@ -8,7 +8,7 @@
 #include <string>
 
 #include "animation/Animation.h"
-#include "host/Files.h"
+#include "host/system/Files.h"
 #include "host/presentation/Presentation.h"
 #include "support/HeadlessWorld.h"
 

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "host/InputScript.h"
+#include "host/input/InputScript.h"
 #include "support/HeadlessWorld.h"
 
 namespace fs = std::filesystem;

@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "host/InputScript.h"
+#include "host/input/InputScript.h"
 
 namespace {
 bool Finite(Host::Vector3 p) { return std::isfinite(p.x) && std::isfinite(p.y); }

@@ -9,9 +9,9 @@
 #include <string>
 
 #include "animation/TeskSequence.h"
-#include "host/Application.h"
-#include "host/Files.h"
-#include "host/Log.h"
+#include "host/system/Application.h"
+#include "host/system/Files.h"
+#include "host/system/Log.h"
 
 namespace {
 

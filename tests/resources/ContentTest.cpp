@@ -6,8 +6,8 @@
 #include <sstream>
 #include <string>
 
-#include "host/Application.h"
-#include "host/Template.h"
+#include "host/system/Application.h"
+#include "host/scene/Template.h"
 #include "resources/R.h"
 #include "support/HeadlessWorld.h"
 

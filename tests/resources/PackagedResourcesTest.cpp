@@ -6,7 +6,7 @@
 #include <functional>
 #include <string>
 
-#include "host/Template.h"
+#include "host/scene/Template.h"
 #include "host/audio/Audio.h"
 #include "host/presentation/Font.h"
 #include "host/presentation/Gui.h"

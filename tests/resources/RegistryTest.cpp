@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "host/Application.h"
-#include "host/Template.h"
+#include "host/system/Application.h"
+#include "host/scene/Template.h"
 #include "host/presentation/Material.h"
 #include "resources/ResourceExtensions.h"
 #include "resources/ResourceFiles.h"

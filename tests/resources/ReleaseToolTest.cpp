@@ -8,7 +8,7 @@
 #include <string>
 #include <sys/wait.h>
 
-#include "host/Files.h"
+#include "host/system/Files.h"
 #include "resources/ReleaseDatabase.h"
 #include "resources/ResourceFiles.h"
 #include "support/HeadlessWorld.h"

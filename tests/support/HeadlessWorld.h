@@ -9,11 +9,11 @@
 #include <memory>
 #include <string>
 
-#include "host/Application.h"
-#include "host/Log.h"
-#include "host/Random.h"
-#include "host/Settings.h"
-#include "host/World.h"
+#include "host/system/Application.h"
+#include "host/system/Log.h"
+#include "host/core/Random.h"
+#include "host/system/Settings.h"
+#include "host/scene/World.h"
 #include "host/audio/Audio.h"
 
 namespace TestSupport {

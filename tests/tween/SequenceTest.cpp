@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "engine/core/Vantor.h"
-#include "host/Time.h"
+#include "host/scene/Time.h"
 #include "support/HeadlessWorld.h"
 #include "tween/Sequence.h"
 

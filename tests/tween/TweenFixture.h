@@ -9,8 +9,8 @@
 #include <string>
 
 #include "engine/core/Vantor.h"
-#include "host/Math.h"
-#include "host/SceneObject.h"
+#include "host/core/Math.h"
+#include "host/scene/SceneObject.h"
 #include "host/presentation/Presentation.h"
 #include "support/HeadlessWorld.h"
 #include "tween/ComponentTweens.h"

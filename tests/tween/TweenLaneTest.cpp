@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "engine/core/Vantor.h"
-#include "host/Routine.h"
-#include "host/Time.h"
+#include "host/routines/Routine.h"
+#include "host/scene/Time.h"
 #include "support/HeadlessWorld.h"
 #include "tween/Interpolation.h"
 

@@ -11,10 +11,10 @@
 #include <iostream>
 #include <string>
 
-#include "host/Application.h"
-#include "host/Files.h"
-#include "host/Log.h"
-#include "host/World.h"
+#include "host/system/Application.h"
+#include "host/system/Files.h"
+#include "host/system/Log.h"
+#include "host/scene/World.h"
 #include "host/audio/Audio.h"
 #include "host/resources/PackagedAssets.h"
 #include "host/resources/Resources.h"

@@ -12,7 +12,7 @@
 #include <memory>
 #include <type_traits>
 
-#include "host/SceneObject.h"
+#include "host/scene/SceneObject.h"
 #include "tween/Interpolation.h"
 
 namespace VantorEngine::Extensions::detail {

@@ -6,8 +6,8 @@
 #include <new>
 
 #include "engine/core/Vantor.h"
-#include "host/Scheduler.h"
-#include "host/Time.h"
+#include "host/routines/Scheduler.h"
+#include "host/scene/Time.h"
 
 namespace VantorEngine::Interpolations::detail {
 

@@ -20,7 +20,7 @@
 #include <memory>
 #include <vector>
 
-#include "host/Routine.h"
+#include "host/routines/Routine.h"
 
 namespace VantorEngine::Interpolations::detail {
 

@@ -14,9 +14,9 @@
 #include <type_traits>
 #include <utility>
 
-#include "host/Log.h"
-#include "host/Object.h"
-#include "host/Random.h"
+#include "host/system/Log.h"
+#include "host/objects/Object.h"
+#include "host/core/Random.h"
 
 namespace VantorEngine::Extensions::detail {
 

@@ -5,9 +5,9 @@
 #include <algorithm>
 #include <map>
 
-#include "host/Application.h"
-#include "host/Log.h"
-#include "host/World.h"
+#include "host/system/Application.h"
+#include "host/system/Log.h"
+#include "host/scene/World.h"
 #include "host/render/RenderDevice.h"
 #include "host/render/SceneRenderer.h"
 

@@ -8,7 +8,7 @@
 #include <memory>
 #include <string>
 
-#include "host/Backend.h"
+#include "host/runner/Backend.h"
 #include "host/render/OffscreenCapture.h"
 
 namespace Host {

@@ -1,6 +1,6 @@
 #include "host/backends/headless/HeadlessBackend.h"
 
-#include "host/World.h"
+#include "host/scene/World.h"
 #include "host/audio/Audio.h"
 
 namespace Host {

@@ -5,8 +5,8 @@
 
 #include <functional>
 
-#include "host/Backend.h"
-#include "host/Input.h"
+#include "host/runner/Backend.h"
+#include "host/input/Input.h"
 
 namespace Host {
 

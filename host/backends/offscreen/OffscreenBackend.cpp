@@ -4,7 +4,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "host/Log.h"
+#include "host/system/Log.h"
 #include "host/backends/headless/HeadlessBackend.h"
 #include "host/render/OffscreenCapture.h"
 #include "host/render/SceneRenderer.h"

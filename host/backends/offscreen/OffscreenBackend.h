@@ -6,7 +6,7 @@
 
 #include <memory>
 
-#include "host/Backend.h"
+#include "host/runner/Backend.h"
 
 namespace Host {
 

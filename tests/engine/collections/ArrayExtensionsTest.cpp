@@ -8,9 +8,9 @@
 
 #include "engine/collections/ArrayExtensions.h"
 #include "engine/core/Debugger.h"
-#include "host/Log.h"
-#include "host/Math.h"
-#include "host/Random.h"
+#include "host/system/Log.h"
+#include "host/core/Math.h"
+#include "host/core/Random.h"
 #include "support/HeadlessWorld.h"
 
 using namespace VantorEngine::Extensions;

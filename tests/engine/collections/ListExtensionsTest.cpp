@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "engine/collections/ListExtensions.h"
-#include "host/Math.h"
-#include "host/Random.h"
+#include "host/core/Math.h"
+#include "host/core/Random.h"
 
 using namespace VantorEngine::Extensions;
 using Host::Color;

@@ -7,7 +7,7 @@
 
 #include "engine/core/PreferenceSeam.h"
 #include "engine/core/Vantor.h"
-#include "host/Time.h"
+#include "host/scene/Time.h"
 #include "support/HeadlessWorld.h"
 
 using namespace Host;

@@ -9,7 +9,7 @@
 
 #include "engine/core/Vantor.h"
 #include "engine/pooling/PoolManager.h"
-#include "host/Template.h"
+#include "host/scene/Template.h"
 #include "resources/TeskResource.h"
 #include "support/HeadlessWorld.h"
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "host/Time.h"
+#include "host/scene/Time.h"
 #include "host/audio/Audio.h"
 #include "support/HeadlessWorld.h"
 

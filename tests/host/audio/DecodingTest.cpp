@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "WavBuilder.h"
-#include "host/Files.h"
+#include "host/system/Files.h"
 #include "host/audio/Audio.h"
 #include "host/audio/AudioDecoders.h"
 #include "support/HeadlessWorld.h"

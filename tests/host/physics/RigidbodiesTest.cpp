@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "host/Time.h"
+#include "host/scene/Time.h"
 #include "host/physics/Physics.h"
 #include "support/HeadlessWorld.h"
 

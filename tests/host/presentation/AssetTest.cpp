@@ -1,5 +1,5 @@
 #include "PresentationFixture.h"
-#include "host/Files.h"
+#include "host/system/Files.h"
 #include "host/render/ImageCodec.h"
 
 using namespace Host;

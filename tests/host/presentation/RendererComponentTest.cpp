@@ -1,5 +1,5 @@
 #include "PresentationFixture.h"
-#include "host/Time.h"
+#include "host/scene/Time.h"
 
 using namespace Host;
 

@@ -2,7 +2,7 @@
 #include <random>
 
 #include "PresentationFixture.h"
-#include "host/Files.h"
+#include "host/system/Files.h"
 #include "host/render/FontFace.h"
 
 using namespace Host;

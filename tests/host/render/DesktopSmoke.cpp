@@ -14,13 +14,13 @@
 #include <string>
 #include <vector>
 
-#include "host/Application.h"
-#include "host/Button.h"
-#include "host/Input.h"
-#include "host/Log.h"
-#include "host/Runner.h"
-#include "host/Time.h"
-#include "host/World.h"
+#include "host/system/Application.h"
+#include "host/ui/Button.h"
+#include "host/input/Input.h"
+#include "host/system/Log.h"
+#include "host/runner/Runner.h"
+#include "host/scene/Time.h"
+#include "host/scene/World.h"
 #include "host/backends/desktop/DesktopBackend.h"
 #include "host/presentation/Presentation.h"
 

@@ -2,7 +2,7 @@
 #include <functional>
 
 #include "RenderFixture.h"
-#include "host/Files.h"
+#include "host/system/Files.h"
 #include "host/render/ImageCodec.h"
 #include "host/render/RenderDevice.h"
 
