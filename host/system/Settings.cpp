@@ -147,12 +147,17 @@ SettingsStore SettingsStore::Parse(std::string_view text) {
 }
 
 SettingsStore SettingsStore::LoadFile(const std::string& path) {
-  if (!Files::Exists(path)) return {};
+  if (Files::IsMissing(path)) return {};
   std::string error;
-  auto text = Files::ReadText(path, &error);
+  auto text = Files::ReadText(path, &error, MaxFileSize);
   if (!text) {
-    Log::Error("The settings could not be read (" + error + "); starting with empty settings");
-    return {};
+    // Not known to be damaged, so never replaced: a file without read permission or one too large
+    // to read may still hold the player's settings.
+    Log::Error("The settings file \"" + path + "\" could not be read (" + error +
+               "); starting with empty settings, which will not be saved over it");
+    SettingsStore store;
+    store.RefuseSaving("the settings file \"" + path + "\" could not be read (" + error + ")");
+    return store;
   }
   try {
     return Parse(*text);
@@ -163,12 +168,25 @@ SettingsStore SettingsStore::LoadFile(const std::string& path) {
 }
 
 bool SettingsStore::SaveFile(const std::string& path) const {
+  if (mSaveRefusal) {
+    if (!mSaveRefusal->reported) Log::Error("The settings are not saved: " + mSaveRefusal->reason);
+    return false;
+  }
   std::string error;
   if (!Files::WriteAtomic(path, Serialize(), &error)) {
     Log::Error("The settings could not be saved: " + error);
     return false;
   }
   return true;
+}
+
+void SettingsStore::RefuseSaving(std::string reason, bool reported) {
+  mSaveRefusal = Refusal{std::move(reason), reported};
+}
+
+std::optional<std::string> SettingsStore::SaveRefusal() const {
+  if (!mSaveRefusal) return std::nullopt;
+  return mSaveRefusal->reason;
 }
 
 namespace {
@@ -180,7 +198,15 @@ std::optional<SettingsStore>& Cached() {
 
 SettingsStore& Settings::Store() {
   auto& s = Cached();
-  if (!s) s = SettingsStore::LoadFile(FilePath());
+  if (!s) {
+    const std::string& folder = Application::PersistentDataPath();
+    const Files::FolderLock lock = Files::LockFolder(folder);
+    // Holding the folder, this process is its only writer: a temporary file there is left over.
+    if (lock == Files::FolderLock::Owned) Files::RemoveStaleTemporaries(FilePath());
+    s = SettingsStore::LoadFile(FilePath());
+    if (lock == Files::FolderLock::Taken)
+      s->RefuseSaving("another copy of the program is using the data folder \"" + folder + "\"", true);
+  }
   return *s;
 }
 std::string Settings::FilePath() { return Files::Join(Application::PersistentDataPath(), SettingsStore::FileName); }

@@ -10,7 +10,11 @@
 //   s<TAB>key<TAB>text with \t, \n, \r and \\ escaped
 // A missing file is an empty store. A damaged file (bad header, bad line, bad escape, number out of
 // range, duplicate key) is also an empty store, with one logged error; the next Save replaces it.
+// A file that cannot be read at all (no permission, not a regular file, larger than MaxFileSize) may
+// be whole: the store starts empty, with one logged error, and never saves over it (each Save
+// refuses with one error).
 
+#include <cstdint>
 #include <map>
 #include <optional>
 #include <string>
@@ -24,6 +28,8 @@ class SettingsStore {
   using Value = std::variant<int, float, std::string>;
 
   static constexpr const char* FileName = "settings.cfg";
+  // The largest file LoadFile reads.
+  static constexpr std::uint64_t MaxFileSize = 64u << 20;
 
   bool HasKey(std::string_view key) const;
   void DeleteKey(std::string_view key);
@@ -40,16 +46,30 @@ class SettingsStore {
   std::string Serialize() const;
   static SettingsStore Parse(std::string_view text);
 
-  // Loads `path` (empty store when missing or damaged, as described above).
+  // Loads `path` (empty store when missing, damaged or unreadable, as described above).
   static SettingsStore LoadFile(const std::string& path);
   // Writes atomically; on failure logs the error, leaves the previous file intact and returns false.
+  // A store that refuses saving returns false and writes nothing.
   bool SaveFile(const std::string& path) const;
 
+  // Makes every later SaveFile refuse, logging "The settings are not saved: <reason>" each time,
+  // or nothing when `reported` (the reason has been logged already).
+  void RefuseSaving(std::string reason, bool reported = false);
+  // Why SaveFile refuses; nothing while it writes.
+  std::optional<std::string> SaveRefusal() const;
+
  private:
+  struct Refusal {
+    std::string reason;
+    bool reported = false;
+  };
   std::map<std::string, Value, std::less<>> mValues;
+  std::optional<Refusal> mSaveRefusal;
 };
 
-// The application's store, loaded from the persistent data directory on first use.
+// The application's store, loaded from the persistent data directory on first use. Loading takes
+// the data folder's lock (Files::LockFolder): a store whose folder another copy of the program holds
+// never saves; one that holds it first removes the temporary files a cut-short save left there.
 class Settings {
  public:
   static bool HasKey(std::string_view key);

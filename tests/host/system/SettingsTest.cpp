@@ -1,6 +1,12 @@
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <functional>
 
 #include "host/system/Files.h"
 #include "support/HeadlessWorld.h"
@@ -15,6 +21,19 @@ class SettingsFile : public TestSupport::HeadlessWorldTest {
     Settings::Reload();
   }
   std::string ReadFile() { return Files::ReadText(Settings::FilePath()).value_or("<missing>"); }
+  void TearDown() override {
+    Files::FailNextReads(0);
+    if (mOtherCopy >= 0) ::close(mOtherCopy);
+    Files::ReleaseFolderLock();
+    TestSupport::HeadlessWorldTest::TearDown();
+  }
+  // Another copy of the program holding the data folder: an open file description of its own.
+  void LockAsAnotherCopy() {
+    mOtherCopy = ::open(PersistentDir().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    ASSERT_GE(mOtherCopy, 0);
+    ASSERT_EQ(::flock(mOtherCopy, LOCK_EX | LOCK_NB), 0);
+  }
+  int mOtherCopy = -1;
 };
 
 TEST_F(SettingsFile, ValuesSurviveASaveAndAReload) {
@@ -98,4 +117,94 @@ TEST_F(SettingsFile, AFailedSaveLeavesThePreviousFileIntact) {
   ASSERT_TRUE(Settings::Save());
   Settings::Reload();
   EXPECT_EQ(Settings::GetInt("score"), 20);
+}
+
+TEST_F(SettingsFile, AFileThatCannotBeReadIsNeverSavedOver) {
+  const std::string good = "VantorSettings 1\ni\tkept\t7\n";
+  struct Case {
+    const char* name;
+    std::function<void(const std::string& path)> make;
+  };
+  std::vector<Case> cases = {
+      {"no read permission", [](const std::string&) { Files::FailNextReads(1, Files::ReadFault::Open); }},
+      {"a failing device", [](const std::string&) { Files::FailNextReads(1, Files::ReadFault::Read); }},
+      {"larger than the limit",
+       [](const std::string& path) {
+         ASSERT_EQ(::truncate(path.c_str(), static_cast<off_t>(SettingsStore::MaxFileSize + 1)), 0);
+       }},
+  };
+  // Root reads a file of mode 000 all the same; the injected fault above stands in for it there.
+  if (::geteuid() != 0)
+    cases.push_back({"mode 000", [](const std::string& path) { ASSERT_EQ(::chmod(path.c_str(), 0), 0); }});
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    mLog.Clear();
+    WriteFile(good);
+    c.make(Settings::FilePath());
+    struct stat before {};
+    ASSERT_EQ(::stat(Settings::FilePath().c_str(), &before), 0);
+    EXPECT_FALSE(Settings::HasKey("kept"));
+    EXPECT_EQ(mLog.Count(LogLevel::Error), 1);
+    EXPECT_TRUE(mLog.Contains(LogLevel::Error, "could not be read"));
+    Settings::SetInt("fresh", 1);
+    EXPECT_FALSE(Settings::Save());
+    EXPECT_EQ(mLog.Count(LogLevel::Error), 2) << "one error for the refused save";
+    EXPECT_TRUE(mLog.Contains(LogLevel::Error, "The settings are not saved"));
+    struct stat after {};
+    ASSERT_EQ(::stat(Settings::FilePath().c_str(), &after), 0);
+    EXPECT_EQ(after.st_ino, before.st_ino) << "the file was replaced";
+    EXPECT_EQ(after.st_size, before.st_size);
+    ::chmod(Settings::FilePath().c_str(), 0644);
+    if (before.st_size == static_cast<off_t>(good.size())) {
+      EXPECT_EQ(ReadFile(), good);
+    }
+  }
+}
+
+// A FIFO used to block the start for ever (the file was opened before its kind was checked).
+TEST_F(SettingsFile, WhatIsNotARegularFileIsRefusedAtOnceAndKept) {
+  Files::CreateDirectories(PersistentDir());
+  for (bool fifo : {true, false}) {
+    SCOPED_TRACE(fifo ? "a FIFO" : "a directory");
+    mLog.Clear();
+    std::filesystem::remove_all(Settings::FilePath());
+    if (fifo) ASSERT_EQ(::mkfifo(Settings::FilePath().c_str(), 0644), 0);
+    else std::filesystem::create_directory(Settings::FilePath());
+    Settings::Reload();
+    EXPECT_FALSE(Settings::HasKey("anything"));
+    EXPECT_TRUE(mLog.Contains(LogLevel::Error, "is not a regular file"));
+    EXPECT_FALSE(Settings::Save());
+    EXPECT_EQ(mLog.Count(LogLevel::Error), 2);
+    struct stat st {};
+    ASSERT_EQ(::lstat(Settings::FilePath().c_str(), &st), 0);
+    EXPECT_TRUE(fifo ? S_ISFIFO(st.st_mode) : S_ISDIR(st.st_mode));
+  }
+}
+
+TEST_F(SettingsFile, AnotherCopyOnTheSameFolderReadsButNeverWrites) {
+  const std::string good = "VantorSettings 1\ni\tkept\t7\n";
+  WriteFile(good);
+  std::ofstream(Files::Join(PersistentDir(), ".settings.cfg.tmp99999_0")) << "the other copy's save in progress";
+  LockAsAnotherCopy();
+  EXPECT_EQ(Settings::GetInt("kept"), 7);
+  Settings::SetInt("kept", 1);
+  EXPECT_FALSE(Settings::Save());
+  EXPECT_FALSE(Settings::Save());
+  EXPECT_EQ(ReadFile(), good);
+  EXPECT_EQ(mLog.Count(LogLevel::Error), 0);
+  EXPECT_EQ(mLog.Count(LogLevel::Warning), 1) << "said once";
+  EXPECT_TRUE(Files::Exists(Files::Join(PersistentDir(), ".settings.cfg.tmp99999_0")))
+      << "a temporary file of the copy that holds the folder was removed";
+}
+
+TEST_F(SettingsFile, TemporaryFilesOfSavesCutShortAreRemovedOnLoad) {
+  const std::string good = "VantorSettings 1\ni\tkept\t7\n";
+  WriteFile(good);
+  const std::string stale = Files::Join(PersistentDir(), ".settings.cfg.tmp4242_3");
+  std::ofstream(stale) << "VantorSettings 1\ni\tkept";
+  EXPECT_EQ(Settings::GetInt("kept"), 7);
+  EXPECT_FALSE(Files::Exists(stale));
+  EXPECT_EQ(ReadFile(), good);
+  ASSERT_TRUE(Settings::Save());
+  EXPECT_EQ(ReadFile(), good);
 }
