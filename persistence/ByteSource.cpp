@@ -1,13 +1,13 @@
 #include "persistence/ByteSource.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <stdexcept>
+
+#include "host/Files.h"
 
 namespace VantorEngine::Serialization {
 
@@ -17,16 +17,9 @@ ByteSource::ByteSource(std::span<const std::uint8_t> bytes)
 ByteSource ByteSource::OpenFile(const std::string& path, std::uint64_t maxSize, std::size_t blockSize) {
   ByteSource s;
   s.mPath = path;
-  s.mFd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (s.mFd < 0) throw std::runtime_error("cannot open \"" + path + "\": " + std::strerror(errno));
-  struct stat st {};
-  if (::fstat(s.mFd, &st) != 0) throw std::runtime_error("cannot read \"" + path + "\": " + std::strerror(errno));
-  if (!S_ISREG(st.st_mode)) throw std::runtime_error("\"" + path + "\" is not a file");
-  s.mSize = static_cast<std::uint64_t>(st.st_size);
-  if (s.mSize > maxSize) {
-    throw std::runtime_error("\"" + path + "\" is too large (" + std::to_string(s.mSize) + " bytes, at most " +
-                             std::to_string(maxSize) + ")");
-  }
+  std::string error;
+  s.mFd = Host::Files::OpenForReading(path, maxSize, &s.mSize, &error);
+  if (s.mFd < 0) throw UnreadableFile(error);
   // A small file takes a block of its own size.
   s.mBlock.resize(static_cast<std::size_t>(std::min<std::uint64_t>(blockSize == 0 ? 1 : blockSize, s.mSize)));
   s.mBlockStart = s.mPos = s.mEnd = s.mBlock.data();
@@ -61,11 +54,8 @@ void ByteSource::Refill(std::size_t wanted) {
   if (mFd < 0 || Remaining() == 0) Truncated(wanted);
   mConsumedBefore += static_cast<std::uint64_t>(mEnd - mBlockStart);
   std::size_t ask = static_cast<std::size_t>(std::min<std::uint64_t>(mBlock.size(), mSize - mConsumedBefore));
-  ssize_t n;
-  do {
-    n = ::read(mFd, mBlock.data(), ask);
-  } while (n < 0 && errno == EINTR);
-  if (n < 0) throw std::runtime_error("cannot read \"" + mPath + "\": " + std::strerror(errno));
+  const long n = Host::Files::ReadSome(mFd, mBlock.data(), ask);
+  if (n < 0) throw UnreadableFile("cannot read \"" + mPath + "\": " + std::strerror(errno));
   mBlockStart = mPos = mBlock.data();
   mEnd = mBlockStart + n;
   if (n == 0) {

@@ -18,11 +18,20 @@ class TruncatedData : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
+// Thrown when a file cannot be opened or read at all: no permission, not a regular file, larger than
+// allowed, a failing device. Nothing is known about its content, which may well be whole.
+class UnreadableFile : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
 class ByteSource {
  public:
   // Reads `bytes`, which must outlive the source.
   explicit ByteSource(std::span<const std::uint8_t> bytes);
-  // Opens a file; throws std::runtime_error when it cannot be opened or is larger than `maxSize`.
+  // Opens a regular file; throws UnreadableFile when it cannot be opened, is not a regular file (a
+  // FIFO is refused, not waited on) or is larger than `maxSize`. A read that fails later throws
+  // UnreadableFile too.
   static ByteSource OpenFile(const std::string& path, std::uint64_t maxSize, std::size_t blockSize = 16384);
 
   ByteSource(ByteSource&& other) noexcept;

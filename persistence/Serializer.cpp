@@ -29,7 +29,7 @@ std::string Serializer::ReadText(const std::string& fullPath) {
 }
 
 void Serializer::Rethrow(const std::string& fullPath, const std::runtime_error& e) {
-  throw std::runtime_error("\"" + fullPath + "\": " + e.what());
+  throw DamagedFile("\"" + fullPath + "\": " + e.what());
 }
 
 }  // namespace VantorEngine::Serialization

@@ -30,6 +30,13 @@ struct BinaryGraph;
 template <class T>
 struct XmlGraph;
 
+// Thrown by loading when the file could be read but its content is not a valid graph of the type:
+// the file is damaged. A file that cannot be read at all throws UnreadableFile (ByteSource.h).
+class DamagedFile : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
 class Serializer {
  public:
   enum class Location : std::int32_t { DataPath = 0, PersistentDataPath = 1 };
@@ -47,7 +54,9 @@ class Serializer {
       case Format::XmlFile: SaveXml(data, path, location); break;
     }
   }
-  // BinaryFile: LoadFile; XmlFile: LoadXml; any other format: nothing (nullptr).
+  // BinaryFile: LoadFile; XmlFile: LoadXml; any other format: nothing (nullptr). A file that cannot
+  // be read throws UnreadableFile, one whose content is refused throws DamagedFile; other errors (out
+  // of memory) pass as they are.
   template <class T>
   static std::unique_ptr<T> Deserialize(std::string_view path, Location location, Format format) {
     switch (format) {
@@ -81,6 +90,8 @@ class Serializer {
     ByteSource in = ByteSource::OpenFile(full, MaxFileSize);
     try {
       return BinaryGraph<T>::Read(in);
+    } catch (const UnreadableFile&) {
+      throw;
     } catch (const std::runtime_error& e) {
       Rethrow(full, e);
     }
@@ -103,7 +114,7 @@ class Serializer {
 
   static void WriteFile(const std::string& fullPath, const void* data, std::size_t size);
   static std::string ReadText(const std::string& fullPath);
-  // Throws std::runtime_error with the file's path in front of the error's message.
+  // Throws DamagedFile with the file's path in front of the error's message.
   [[noreturn]] static void Rethrow(const std::string& fullPath, const std::runtime_error& e);
 };
 

@@ -24,6 +24,7 @@ std::string ToString(PrefType type) {
 std::unique_ptr<VP> VP::mInstance;
 std::string VP::mInstanceDirectory;
 bool VP::mLoading = false;
+std::optional<VP::Refusal> VP::mSaveRefusal;
 int VP::endianDiff1 = 0;
 int VP::endianDiff2 = 0;
 std::size_t VP::idx = 0;
@@ -150,8 +151,9 @@ VP& VP::Instance() {
   if (mInstance && directory != mInstanceDirectory) mInstance.reset();
   if (mInstance) return *mInstance;
   if (mLoading) throw std::logic_error("The preference store was used while it was loading its file");
+  TakeFolder(directory);
   std::unique_ptr<VP> loaded;
-  if (Host::Files::Exists(FilePath())) {
+  if (!Host::Files::IsMissing(FilePath())) {
     mLoading = true;
     try {
       loaded = Serializer::Deserialize<VP>(FileName, Serializer::Location::PersistentDataPath,
@@ -169,22 +171,59 @@ VP& VP::Instance() {
   return *mInstance;
 }
 
-void VP::Reload() { mInstance.reset(); }
+void VP::TakeFolder(const std::string& directory) {
+  mSaveRefusal.reset();
+  switch (Host::Files::LockFolder(directory)) {
+    case Host::Files::FolderLock::Owned:
+      // Only this process writes here, so a temporary file beside the store is left over from a
+      // save that was cut short.
+      Host::Files::RemoveStaleTemporaries(FilePath());
+      break;
+    case Host::Files::FolderLock::Taken:
+      mSaveRefusal = Refusal{"another copy of the program is using the data folder \"" + directory + "\"", true};
+      break;
+    case Host::Files::FolderLock::Unlocked: break;
+  }
+}
+
+void VP::RefuseSaving() {
+  throw SaveRefused("The preferences are not saved: " + mSaveRefusal->reason, mSaveRefusal->reported);
+}
+
+void VP::KeepInMemory(std::string reason) {
+  const std::string& directory = Host::Application::PersistentDataPath();
+  TakeFolder(directory);
+  mInstance = std::make_unique<VP>(ConstructionKey{}, EmptyLists());
+  mInstanceDirectory = directory;
+  // Another copy holding the folder has been said already; it stays the reason given.
+  if (!mSaveRefusal) mSaveRefusal = Refusal{std::move(reason), false};
+}
+
+void VP::Reload() {
+  mInstance.reset();
+  mSaveRefusal.reset();
+}
 
 bool VP::IsLoading() { return mLoading; }
 
 std::string VP::FilePath() { return Host::Files::Join(Host::Application::PersistentDataPath(), FileName); }
 
 void VP::Save() {
-  Serializer::Serialize(Instance(), FileName, Serializer::Location::PersistentDataPath,
-                        Serializer::Format::BinaryFile);
+  VP& store = Instance();
+  if (mSaveRefusal) RefuseSaving();
+  Serializer::Serialize(store, FileName, Serializer::Location::PersistentDataPath, Serializer::Format::BinaryFile);
 }
 
 void VP::DeleteAll() {
+  const std::string& directory = Host::Application::PersistentDataPath();
+  if (!mInstance || directory != mInstanceDirectory) TakeFolder(directory);
+  if (mSaveRefusal) RefuseSaving();
+  // Through a symbolic link the file it points to goes; the link stays for the save to write through.
   std::string error;
-  if (Host::Files::Exists(FilePath()) && !Host::Files::Delete(FilePath(), &error)) throw std::runtime_error(error);
+  std::optional<std::string> file = Host::Files::ResolveLinks(FilePath(), &error);
+  if (!file || (!Host::Files::IsMissing(*file) && !Host::Files::Delete(*file, &error))) throw std::runtime_error(error);
   mInstance = std::make_unique<VP>(ConstructionKey{}, EmptyLists());
-  mInstanceDirectory = Host::Application::PersistentDataPath();
+  mInstanceDirectory = directory;
   Save();
 }
 

@@ -6,8 +6,13 @@
 // Every value type has its own list, so the same key can exist once per type, and every lookup
 // names the type. Setting a value changes memory only; nothing reaches the file until Save().
 // The model is loaded from the file on the first operation (an empty store when there is no file).
-// A damaged file makes that operation throw std::runtime_error; nothing is kept, so the next
-// operation reads the file again, and the file itself is left as it was.
+// A damaged file makes that operation throw DamagedFile, a file that cannot be read at all
+// UnreadableFile (both std::runtime_error); nothing is kept, so the next operation reads the file
+// again, and the file itself is left as it was. KeepInMemory lets a program play on without it.
+//
+// Loading takes the data folder's lock (Host::Files::LockFolder). While another copy of the program
+// holds the folder the store reads its file but never writes it (Save throws SaveRefused); while
+// this process holds it, loading first removes the temporary files of saves cut short.
 //
 // Complex values (vectors, quaternions, colours) are two entries: a marker "NULL" in the type's own
 // list, and in the text list a hidden entry "___HIDDEN_<key>_HIDDEN___" holding the Base64 text of
@@ -39,6 +44,18 @@
 #include "persistence/Serializer.h"
 
 namespace VantorEngine::Serialization {
+
+// Thrown by VP::Save and VP::DeleteAll while the store does not write its file; the file is left as
+// it is and the model unchanged.
+class SaveRefused : public std::runtime_error {
+ public:
+  SaveRefused(const std::string& what, bool reported) : std::runtime_error(what), mReported(reported) {}
+  // The reason has been logged already (another copy of the program holds the folder, said once).
+  bool Reported() const { return mReported; }
+
+ private:
+  bool mReported;
+};
 
 class VP {
   struct ConstructionKey {
@@ -205,8 +222,9 @@ class VP {
   // Deletes the file, starts an empty store and saves it at once.
   static void DeleteAll();
 
-  // Writes the whole model to FilePath(). Throws std::runtime_error when the file cannot be written;
-  // the previous file and the model are then unchanged.
+  // Writes the whole model to FilePath(). Throws std::runtime_error when the file cannot be written
+  // (SaveRefused while the store does not write it); the previous file and the model are then
+  // unchanged.
   static void Save();
   static std::string FilePath();
 
@@ -216,6 +234,10 @@ class VP {
   static void Reload();
   // True while the store reads its file (the logging switch then answers its default).
   static bool IsLoading();
+  // For a file that could not be loaded: starts an empty model that lives in memory only. The file
+  // is neither read again nor written; Save() and DeleteAll() throw SaveRefused("The preferences are
+  // not saved: <reason>"). Reload() or a change of the persistent data directory ends it.
+  static void KeepInMemory(std::string reason);
 
   // Only the store and its graph descriptions can make a store object.
   VP(ConstructionKey, PreferenceLists preferences);
@@ -226,6 +248,10 @@ class VP {
   friend struct XmlGraph<VP>;
 
   static VP& Instance();
+  // Locks the data folder before the store reads or replaces its file there, and notes whether the
+  // store may write it.
+  static void TakeFolder(const std::string& directory);
+  [[noreturn]] static void RefuseSaving();
   static PreferenceLists EmptyLists();
   static PreferenceList& ListOf(PrefType type);
   static IPref* FindEntry(PreferenceList& list, std::string_view key);
@@ -256,6 +282,11 @@ class VP {
   static std::unique_ptr<VP> mInstance;
   static std::string mInstanceDirectory;  // the persistent data directory mInstance belongs to
   static bool mLoading;
+  struct Refusal {
+    std::string reason;
+    bool reported = false;
+  };
+  static std::optional<Refusal> mSaveRefusal;  // why Save() does not write, for mInstanceDirectory
   // Conversion state of the hidden byte strings, shared by every conversion.
   static int endianDiff1;
   static int endianDiff2;
