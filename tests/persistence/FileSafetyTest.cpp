@@ -13,7 +13,7 @@
 #include <filesystem>
 #include <functional>
 
-#include "host/Files.h"
+#include "host/system/Files.h"
 #include "StoreTestSupport.h"
 
 using namespace VantorEngine::Serialization;
