@@ -25,6 +25,7 @@ std::unique_ptr<VP> VP::mInstance;
 std::string VP::mInstanceDirectory;
 bool VP::mLoading = false;
 std::optional<VP::Refusal> VP::mSaveRefusal;
+std::string VP::mTidiedDirectory;
 int VP::endianDiff1 = 0;
 int VP::endianDiff2 = 0;
 std::size_t VP::idx = 0;
@@ -176,8 +177,11 @@ void VP::TakeFolder(const std::string& directory) {
   switch (Host::Files::LockFolder(directory)) {
     case Host::Files::FolderLock::Owned:
       // Only this process writes here, so a temporary file beside the store is left over from a
-      // save that was cut short.
-      Host::Files::RemoveStaleTemporaries(FilePath());
+      // save that was cut short, by an earlier run: looked for once per folder.
+      if (directory != mTidiedDirectory) {
+        Host::Files::RemoveStaleTemporaries(FilePath());
+        mTidiedDirectory = directory;
+      }
       break;
     case Host::Files::FolderLock::Taken:
       mSaveRefusal = Refusal{"another copy of the program is using the data folder \"" + directory + "\"", true};

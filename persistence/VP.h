@@ -287,6 +287,7 @@ class VP {
     bool reported = false;
   };
   static std::optional<Refusal> mSaveRefusal;  // why Save() does not write, for mInstanceDirectory
+  static std::string mTidiedDirectory;         // the folder whose stale temporary files went last
   // Conversion state of the hidden byte strings, shared by every conversion.
   static int endianDiff1;
   static int endianDiff2;

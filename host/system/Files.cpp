@@ -1,5 +1,6 @@
 #include "host/system/Files.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -281,14 +282,16 @@ int RemoveStaleTemporaries(const std::string& path) {
   fs::path target(*resolved);
   const std::string prefix = "." + target.filename().string() + ".tmp";
   const fs::path dir = FolderOf(target);
+  DIR* d = ::opendir(dir.c_str());
+  if (!d) return 0;
   std::vector<fs::path> stale;
-  std::error_code ec;
-  for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
-    const std::string name = it->path().filename().string();
-    std::error_code kindError;
-    if (name.compare(0, prefix.size(), prefix) == 0 && it->symlink_status(kindError).type() == fs::file_type::regular)
-      stale.push_back(it->path());
+  while (const dirent* e = ::readdir(d)) {
+    if (std::strncmp(e->d_name, prefix.c_str(), prefix.size()) != 0) continue;
+    fs::path p = dir / e->d_name;
+    struct stat st {};
+    if (::lstat(p.c_str(), &st) == 0 && S_ISREG(st.st_mode)) stale.push_back(std::move(p));
   }
+  ::closedir(d);
   int removed = 0;
   for (const fs::path& p : stale) removed += ::unlink(p.c_str()) == 0;
   if (removed > 0) SyncFolder(dir);

@@ -201,8 +201,13 @@ SettingsStore& Settings::Store() {
   if (!s) {
     const std::string& folder = Application::PersistentDataPath();
     const Files::FolderLock lock = Files::LockFolder(folder);
-    // Holding the folder, this process is its only writer: a temporary file there is left over.
-    if (lock == Files::FolderLock::Owned) Files::RemoveStaleTemporaries(FilePath());
+    // Holding the folder, this process is its only writer: a temporary file there is left over
+    // from an earlier run, looked for once per folder.
+    static std::string tidied;
+    if (lock == Files::FolderLock::Owned && tidied != folder) {
+      Files::RemoveStaleTemporaries(FilePath());
+      tidied = folder;
+    }
     s = SettingsStore::LoadFile(FilePath());
     if (lock == Files::FolderLock::Taken)
       s->RefuseSaving("another copy of the program is using the data folder \"" + folder + "\"", true);
