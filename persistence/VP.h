@@ -12,7 +12,7 @@
 //
 // Loading takes the data folder's lock (Host::Files::LockFolder). While another copy of the program
 // holds the folder the store reads its file but never writes it (Save throws SaveRefused); while
-// this process holds it, loading first removes the temporary files of saves cut short.
+// this process holds it, the first load there removes the temporary files of saves cut short.
 //
 // Complex values (vectors, quaternions, colours) are two entries: a marker "NULL" in the type's own
 // list, and in the text list a hidden entry "___HIDDEN_<key>_HIDDEN___" holding the Base64 text of
