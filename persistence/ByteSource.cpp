@@ -7,7 +7,7 @@
 #include <cstring>
 #include <stdexcept>
 
-#include "host/Files.h"
+#include "host/system/Files.h"
 
 namespace VantorEngine::Serialization {
 
