@@ -49,43 +49,17 @@ Host::Event<>* Controller::EventOf(GameEvent evt) {
   return nullptr;
 }
 
-Host::Event<>* Controller::ListeningEvent(GameEvent evt, Controller*& controller) {
-  controller = Host::World::HasCurrent() ? Host::World::Current().FindObjectOfType<Controller>() : nullptr;
-  return controller ? controller->EventOf(evt) : nullptr;
-}
-
-void Controller::Subscribe(GameEvent evt, HandlerKey key, Host::Object* owner, Action action) {
-  Controller* c = nullptr;
-  Host::Event<>* e = ListeningEvent(evt, c);
-  if (!e) return;
-  Host::Event<>::Token token = owner ? e->Add(Host::Ref<Host::Object>(owner), std::move(action)) : e->Add(std::move(action));
-  c->mSubscriptions.push_back(Subscription{evt, key, token});
-}
-
-void Controller::Unsubscribe(GameEvent evt, HandlerKey key) {
-  Controller* c = nullptr;
-  Host::Event<>* e = ListeningEvent(evt, c);
-  if (!e) return;
-  auto& subs = c->mSubscriptions;
-  for (auto it = subs.rbegin(); it != subs.rend(); ++it) {
-    if (it->evt == evt && it->key == key) {
-      e->Remove(it->token);
-      subs.erase(std::next(it).base());
-      return;
-    }
-  }
+Host::Event<>* Controller::ListeningEvent(GameEvent evt) {
+  Controller* c = Host::World::HasCurrent() ? Host::World::Current().FindObjectOfType<Controller>() : nullptr;
+  return c ? c->EventOf(evt) : nullptr;
 }
 
 void Controller::RegisterEvent(GameEvent evt, void (*action)()) {
-  HandlerKey key;
-  key.object = reinterpret_cast<const void*>(action);
-  Subscribe(evt, key, nullptr, action);
+  if (Host::Event<>* e = ListeningEvent(evt)) e->Add(action);
 }
 
 void Controller::UnRegisterEvent(GameEvent evt, void (*action)()) {
-  HandlerKey key;
-  key.object = reinterpret_cast<const void*>(action);
-  Unsubscribe(evt, key);
+  if (Host::Event<>* e = ListeningEvent(evt)) e->Remove(action);
 }
 
 // --- moments ---

@@ -4,9 +4,6 @@
 // lives, ends the game and pauses it. It writes the Model and tells the View what to show, by
 // direct calls and through the three game events the view subscribes to.
 
-#include <array>
-#include <cstring>
-#include <functional>
 #include <memory>
 #include <type_traits>
 #include <vector>
@@ -27,8 +24,6 @@ class GameItem;
 
 class Controller : public Host::Behaviour {
  public:
-  using Action = std::function<void()>;
-
   Controller();
 
   // The controller most recently created (nullptr once it is gone).
@@ -45,14 +40,17 @@ class Controller : public Host::Behaviour {
 
   // Subscribes an operation of an object to a game event of the first active controller in the
   // scene; nothing when there is none. Unsubscribing removes the handler of the same object and
-  // operation. A scene component as object is unsubscribed by itself once it is destroyed.
-  template <class T>
-  static void RegisterEvent(GameEvent evt, T& object, void (T::*operation)()) {
-    Subscribe(evt, Key(&object, operation), OwnerOf(object), [&object, operation] { (object.*operation)(); });
+  // operation. A scene component as object is held by handle and unsubscribed by itself once it is
+  // destroyed.
+  template <class T, class C>
+    requires std::is_base_of_v<C, T>
+  static void RegisterEvent(GameEvent evt, T& object, void (C::*operation)()) {
+    if (Host::Event<>* e = ListeningEvent(evt)) e->Add(object, operation);
   }
-  template <class T>
-  static void UnRegisterEvent(GameEvent evt, T& object, void (T::*operation)()) {
-    Unsubscribe(evt, Key(&object, operation));
+  template <class T, class C>
+    requires std::is_base_of_v<C, T>
+  static void UnRegisterEvent(GameEvent evt, T& object, void (C::*operation)()) {
+    if (Host::Event<>* e = ListeningEvent(evt)) e->Remove(object, operation);
   }
   // The same for a plain function.
   static void RegisterEvent(GameEvent evt, void (*action)());
@@ -78,36 +76,9 @@ class Controller : public Host::Behaviour {
   void OnDestroyed() override;
 
  private:
-  // A handler's identity: the object and the bytes of its operation.
-  struct HandlerKey {
-    const void* object = nullptr;
-    std::array<unsigned char, 2 * sizeof(void*)> operation{};
-    bool operator==(const HandlerKey&) const = default;
-  };
-  template <class T>
-  static HandlerKey Key(T* object, void (T::*operation)()) {
-    static_assert(sizeof(operation) <= sizeof(HandlerKey::operation));
-    HandlerKey k;
-    k.object = object;
-    std::memcpy(k.operation.data(), &operation, sizeof(operation));
-    return k;
-  }
-  template <class T>
-  static Host::Object* OwnerOf(T& object) {
-    if constexpr (std::is_base_of_v<Host::Object, T>) return &static_cast<Host::Object&>(object);
-    else return nullptr;
-  }
-  struct Subscription {
-    GameEvent evt;
-    HandlerKey key;
-    Host::Event<>::Token token;
-  };
-  static void Subscribe(GameEvent evt, HandlerKey key, Host::Object* owner, Action action);
-  static void Unsubscribe(GameEvent evt, HandlerKey key);
   Host::Event<>* EventOf(GameEvent evt);
-  // The event of the first active controller in the scene (nullptr, and no controller, when there
-  // is none).
-  static Host::Event<>* ListeningEvent(GameEvent evt, Controller*& controller);
+  // The event of the first active controller in the scene (nullptr when there is none).
+  static Host::Event<>* ListeningEvent(GameEvent evt);
   Host::Routine LaunchRoutine();
   void Cut(Host::Vector3 worldPoint);
 
@@ -118,7 +89,6 @@ class Controller : public Host::Behaviour {
   static Host::Ref<Controller> sInstance;
   std::shared_ptr<const Host::ObjectTemplate> mBigWood;
   std::shared_ptr<const Host::ObjectTemplate> mBomb;
-  std::vector<Subscription> mSubscriptions;
   std::vector<Host::Collider2D*> mHits;  // reused by every cutting frame
 };
 

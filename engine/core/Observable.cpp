@@ -1,32 +1,32 @@
 #include "engine/core/Observable.h"
 
-#include <algorithm>
+#include "engine/core/Debugger.h"
 
 namespace VantorEngine::DesignPatterns {
 
 void Observable::AddObserver(Observer* obs) {
-  Host::ObjectId id;
-  if (auto* o = dynamic_cast<Host::Object*>(obs)) id = o->Id();
-  observers.push_back(Entry{obs, id});
-}
-
-void Observable::RemoveAllObservers() { observers.clear(); }
-
-void Observable::RemoveObserver(Observer* obs) {
-  auto it = std::find_if(observers.begin(), observers.end(), [&](const Entry& e) { return e.observer == obs; });
-  if (it != observers.end()) observers.erase(it);
-}
-
-void Observable::NotifyObservers(const std::any& obj) {
-  for (std::size_t i = 0; i < observers.size(); ++i) {
-    Entry e = observers[i];
-    if (!e.id.IsNull() && Host::detail::ResolveObject(e.id) == nullptr) continue;
-    e.observer->OnChanged(obj);
+  if (!obs) {
+    Debugger::LogError("[Observable] A null observer cannot be added");
+    return;
+  }
+  Host::EventKey key(static_cast<const void*>(obs));
+  if (auto* component = dynamic_cast<Host::Object*>(obs)) {
+    // A scene component is reached by handle, so nothing dangles once it is destroyed.
+    Host::Ref<Host::Object> ref(*component);
+    observers.Add(ref, key, [ref](const std::any& obj) {
+      if (auto* o = dynamic_cast<Observer*>(ref.Get())) o->OnChanged(obj);
+    });
+  } else {
+    observers.Add(key, [obs](const std::any& obj) { obs->OnChanged(obj); });
   }
 }
 
-bool Observable::HasObserver(Observer* obs) {
-  return std::any_of(observers.begin(), observers.end(), [&](const Entry& e) { return e.observer == obs; });
-}
+void Observable::RemoveAllObservers() { observers.Clear(); }
+
+void Observable::RemoveObserver(Observer* obs) { observers.RemoveFirst(Host::EventKey(static_cast<const void*>(obs))); }
+
+void Observable::NotifyObservers(const std::any& obj) { observers.InvokeByIndex(obj); }
+
+bool Observable::HasObserver(Observer* obs) { return observers.Contains(Host::EventKey(static_cast<const void*>(obs))); }
 
 }  // namespace VantorEngine::DesignPatterns

@@ -1,10 +1,11 @@
 #pragma once
 // The subject-listener pattern: an Observable behaviour keeps an ordered list of observers and
-// tells each of them of every change.
+// tells each of them of every change. The list is a Host::Event: an observer that is a scene
+// component is held by handle and passed over once it has been destroyed.
 
 #include <any>
-#include <vector>
 
+#include "host/objects/Event.h"
 #include "host/scene/SceneObject.h"
 
 namespace VantorEngine::DesignPatterns {
@@ -28,7 +29,7 @@ class IObservable {
 
 class Observable : public Host::Behaviour, public IObservable {
  public:
-  // Appends; an observer added twice is told twice.
+  // Appends; an observer added twice is told twice. A null observer is refused.
   void AddObserver(Observer* obs) override;
   void RemoveAllObservers() override;
   // Removes the first registration; absent observers are ignored.
@@ -39,14 +40,12 @@ class Observable : public Host::Behaviour, public IObservable {
   void NotifyObservers(const std::any& obj) override;
   bool HasObserver(Observer* obs) override;
 
-  int ObserverCount() const { return static_cast<int>(observers.size()); }
+  // The observers still there to be told.
+  int ObserverCount() const { return observers.Count(); }
 
  private:
-  struct Entry {
-    Observer* observer;
-    Host::ObjectId id;  // set when the observer is a scene component
-  };
-  std::vector<Entry> observers;
+  // Each observer's handler is keyed by the observer's address, compared and never followed.
+  Host::Event<const std::any&> observers;
 };
 
 }  // namespace VantorEngine::DesignPatterns

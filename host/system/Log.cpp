@@ -1,13 +1,13 @@
 #include "host/system/Log.h"
 
 #include <cstdio>
-#include <map>
+
+#include "host/objects/Event.h"
 
 namespace Host {
 namespace {
 struct LogState {
-  std::map<int, Log::Sink> sinks;
-  int nextId = 1;
+  Event<const LogEntry&> sinks;
   bool console = true;
 };
 LogState& State() {
@@ -33,20 +33,16 @@ void Log::Write(LogLevel level, std::string_view message, std::string_view conte
     else
       std::fprintf(stderr, "[%s] %s (on \"%s\")\n", LevelName(level), e.message.c_str(), e.context.c_str());
   }
-  // Copy so that a sink may add or remove sinks while being called.
-  auto sinks = s.sinks;
-  for (auto& [id, sink] : sinks) sink(e);
+  // A sink may add or remove sinks while it is called.
+  s.sinks.Invoke(e);
 }
 void Log::Info(std::string_view m, std::string_view c) { Write(LogLevel::Info, m, c); }
 void Log::Warning(std::string_view m, std::string_view c) { Write(LogLevel::Warning, m, c); }
 void Log::Error(std::string_view m, std::string_view c) { Write(LogLevel::Error, m, c); }
-int Log::AddSink(Sink sink) {
-  auto& s = State();
-  int id = s.nextId++;
-  s.sinks.emplace(id, std::move(sink));
-  return id;
+int Log::AddSink(Sink sink) { return static_cast<int>(State().sinks.Add(std::move(sink))); }
+void Log::RemoveSink(int id) {
+  if (id > 0) State().sinks.Remove(static_cast<Event<const LogEntry&>::Token>(id));
 }
-void Log::RemoveSink(int id) { State().sinks.erase(id); }
 void Log::SetConsoleEnabled(bool on) { State().console = on; }
 bool Log::ConsoleEnabled() { return State().console; }
 

@@ -457,6 +457,31 @@ TEST_F(Games, UnregisteringRemovesTheHandlerOfTheSameObjectAndOperation) {
   Controller::UnRegisterEvent(GameEvent::Start, b, &Listener::Start);
 }
 
+namespace {
+struct StartCounter {
+  int starts = 0;
+  void Start() { ++starts; }
+};
+// A component whose handler is an operation it inherits.
+struct StartHearer : Host::Behaviour, StartCounter {};
+}  // namespace
+
+TEST_F(Games, AComponentsHandlerIsHeldByHandleAndRemovedByItsPair) {
+  auto& kept = World().CreateSceneObject("kept").AddComponent<StartHearer>();
+  auto& gone = World().CreateSceneObject("gone").AddComponent<StartHearer>();
+  Controller::RegisterEvent(GameEvent::Start, kept, &StartHearer::Start);
+  Controller::RegisterEvent(GameEvent::Start, gone, &StartHearer::Start);
+  World().Destroy(gone.GetSceneObject());
+  Ctl().OnStart();
+  EXPECT_EQ(kept.starts, 1);
+  EXPECT_EQ(gone.starts, 0);
+  Controller::UnRegisterEvent(GameEvent::Start, kept, &StartHearer::Start);
+  Controller::EndGame();
+  Ctl().OnStart();
+  EXPECT_EQ(kept.starts, 1);
+  Controller::EndGame();
+}
+
 class DamagedPreferences : public GameScene {
  protected:
   void BeforeScene() override {

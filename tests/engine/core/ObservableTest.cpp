@@ -84,3 +84,45 @@ TEST_F(ObservableList, ADestroyedComponentObserverIsNeverCalled) {
   subject().NotifyObservers(2);
   EXPECT_EQ(calls, 1);
 }
+
+TEST_F(ObservableList, AnObserverDestroyedDuringAPassKeepsItsPlaceInIt) {
+  int calls = 0;
+  auto& view = World().CreateSceneObject("view").AddComponent<ComponentListener>();
+  view.calls = &calls;
+  Listener x("x", &log), y("y", &log), z("z", &log), w("w", &log);
+  subject().AddObserver(&x);
+  subject().AddObserver(&view);
+  subject().AddObserver(&y);
+  subject().AddObserver(&z);
+  subject().AddObserver(&w);
+  x.onCall = [&] { World().Destroy(view.GetSceneObject()); };
+  // y's removal shifts z into its place; the destroyed view still holds its own, so only z is
+  // passed over.
+  y.onCall = [&] { subject().RemoveObserver(&y); };
+  subject().NotifyObservers(1);
+  EXPECT_EQ(calls, 0);
+  EXPECT_EQ(log, (std::vector<std::string>{"x=1", "y=1", "w=1"}));
+  EXPECT_EQ(subject().ObserverCount(), 3);
+  EXPECT_FALSE(subject().HasObserver(&view));
+}
+
+TEST_F(ObservableList, AComponentObserverIsFoundAndRemovedLikeAnyOther) {
+  int calls = 0;
+  auto& view = World().CreateSceneObject("view").AddComponent<ComponentListener>();
+  view.calls = &calls;
+  subject().AddObserver(&view);
+  subject().AddObserver(&view);
+  subject().RemoveObserver(&view);
+  EXPECT_TRUE(subject().HasObserver(&view));
+  subject().NotifyObservers(1);
+  EXPECT_EQ(calls, 1);
+  subject().RemoveObserver(&view);
+  EXPECT_FALSE(subject().HasObserver(&view));
+}
+
+TEST_F(ObservableList, ANullObserverIsRefused) {
+  subject().AddObserver(nullptr);
+  EXPECT_FALSE(subject().HasObserver(nullptr));
+  EXPECT_EQ(subject().ObserverCount(), 0);
+  subject().NotifyObservers(1);  // nothing to call
+}
