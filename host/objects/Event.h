@@ -50,6 +50,7 @@ class EventKey {
     if (mKind) mKind->copy(mOperation, other.mOperation);
   }
   EventKey& operator=(const EventKey& other) {
+    if (this == &other) return *this;
     mObject = other.mObject;
     mKind = other.mKind;
     if (mKind) mKind->copy(mOperation, other.mOperation);
