@@ -14,13 +14,18 @@
 // longer as a null-multiple record; one shared empty storage array for every list of capacity 0;
 // a message-end record. Ids are positive, numbered in the order objects are first met.
 //
+// An entry is written with the class of its own value type and its type as it holds it, whichever
+// list it is in (a file read may put an entry of any value type or type in any list).
+//
 // Reading decodes the records one at a time into typed records and builds only the store's own
-// classes, found by name (assembly versions in the names are not compared). Anything else - another
-// class or library, a record the store does not use, a member of the wrong type, a dangling or
-// wrong-kind reference, an id used twice, text that is not UTF-8, a length past the end of the
-// data, nesting deeper than the store's - is an error: std::runtime_error naming the fault and the
-// byte where it was found. No length read from the data is allocated before the bytes it
-// describes are known to be there.
+// classes, found by name (assembly versions in the names are not compared). Entries are taken as
+// the platform's reader takes them: any entry in any list, with any 32-bit value as its type; they
+// stay where they were found. Anything else - another class or library, a record the store does
+// not use, a member of the wrong type, a dangling or wrong-kind reference, an id used twice, an
+// entry in two places, text that is not UTF-8, a length past the end of the data, nesting deeper
+// than the store's - is an error: std::runtime_error naming the fault and the byte where it was
+// found. No length read from the data is allocated before the bytes it describes are known to be
+// there.
 
 #include <cstdint>
 #include <span>

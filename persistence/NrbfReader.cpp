@@ -3,6 +3,9 @@
 //    inside it) at a time, and refuses at once any class, library or record the store does not use.
 //  - Builder turns those records into the store's own objects and, at the end, checks the graph's
 //    shape from the root down: store, list of 11 lists, storage arrays, entries.
+// Entries are taken as the platform's reader takes them: a list may hold entries of any value type,
+// and an entry's mType may name another list, or no PrefType at all. They stay where they were
+// found, with their type as written, so a save writes them back unchanged.
 // Nothing is allocated from a length or count in the data before the bytes are there: lengths are
 // checked against what is left of the data, and arrays keep only the elements actually present.
 
@@ -75,7 +78,6 @@ enum class ClassKind : std::uint8_t {
 constexpr int ValueKindOf(ClassKind k) { return static_cast<int>(k) - static_cast<int>(ClassKind::PrefInt32); }
 constexpr bool IsSystemClass(ClassKind k) { return k == ClassKind::OuterList || k == ClassKind::InnerList; }
 constexpr int kTextKind = 4;
-constexpr int ValueKindOfList(std::size_t list) { return list < 6 ? static_cast<int>(list) : kTextKind; }
 constexpr std::string_view kValueKindNames[] = {"Int32", "Single", "Double", "Int64", "String", "Boolean"};
 
 // Type names without assembly qualifications: ", Assembly, Version=..." before a "]" or at the end
@@ -1106,10 +1108,10 @@ class Builder {
   [[gnu::always_inline]] void Take(const InPlaceEntry& e) {
     PrefType type = PrefType::Integer;
     switch (e.type) {
-      case InPlaceEntry::Type::Integer: type = TypeOf(e.typeValue, e.parts.offset); break;
+      case InPlaceEntry::Type::Integer: type = static_cast<PrefType>(e.typeValue); break;
       case InPlaceEntry::Type::InPlace:
-        type = TypeOf(e.typeValue, e.typeOffset);
-        mIds.Add(e.typeId, Ref::PrefTypeValue, static_cast<std::uint32_t>(type), e.typeOffset);
+        type = static_cast<PrefType>(e.typeValue);
+        mIds.Add(e.typeId, Ref::PrefTypeValue, TypePayload(e.typeValue), e.typeOffset);
         break;
       case InPlaceEntry::Type::Reference: break;
     }
@@ -1120,9 +1122,9 @@ class Builder {
   template <class T>
   [[gnu::always_inline]] void Take(const UsualEntry<T>& u) {
     const std::uint64_t typeAt = u.offset + 9;
-    const PrefType type = TypeOf(u.typeValue, typeAt);
+    const auto type = static_cast<PrefType>(u.typeValue);
     const auto entry = static_cast<std::uint32_t>(mEntryCount);
-    mIds.Add(u.typeId, Ref::PrefTypeValue, static_cast<std::uint32_t>(type), typeAt);
+    mIds.Add(u.typeId, Ref::PrefTypeValue, TypePayload(u.typeValue), typeAt);
     mIds.Add(u.id, Ref::Entry, entry, u.offset);
     mIds.Add(u.keyId, Ref::KeyText, entry, u.offset);
     PlaceEntry<T>(type, u.key, u.value, u.id, u.offset);
@@ -1163,12 +1165,11 @@ class Builder {
       if (inner.claimed) Fail(inner.offset, "the same list of entries appears twice in the store");
       inner.claimed = true;
       Node& storage = StorageOf(inner, ElementKind::Entries);
-      const auto kind = static_cast<std::uint8_t>(ValueKindOfList(i)), type = static_cast<std::uint8_t>(i);
       const std::span<const std::int32_t> ids = storage.elementIds;
       std::size_t j = 0;
       // Nearly always the entry of each place is simply the next one made; that run is taken first.
       if (consecutive && inOrder) {
-        j = ClaimRun(ids, firstId, mEntryKinds, places, kind, type);
+        j = ClaimRun(ids, firstId, mEntryKinds, places);
         places += static_cast<std::uint32_t>(j);
       }
       for (; j < ids.size(); ++j) {
@@ -1176,7 +1177,7 @@ class Builder {
         const std::int64_t k = std::int64_t{id} - firstId;
         const std::uint32_t index =
             consecutive && k >= 0 && k < made ? static_cast<std::uint32_t>(k) : EntryIndexOf(id, storage.offset);
-        if (!Claim(kinds[index], kind, type)) RefuseEntry(index, id, i, storage.offset);
+        if (!Claim(kinds[index])) AppearsTwice(id, storage.offset);
         if (!inOrder || index != places) {
           if (inOrder) {
             inOrder = false;
@@ -1219,11 +1220,11 @@ class Builder {
 
  private:
   enum class NodeKind : std::uint8_t { Store, OuterList, InnerList, Array };
-  // Beside each entry its value kind and its type, so the final checks need not visit the entries.
+  // Beside each entry its value kind, and whether a list holds it already, so the final checks
+  // need not visit the entries.
   struct EntryKind {
     std::uint8_t kind;
-    std::uint8_t type;
-    bool placed;  // in a list already
+    bool placed;
   };
   struct Node {
     NodeKind kind{};
@@ -1257,12 +1258,21 @@ class Builder {
     if (v.kind != Value::Kind::Int32) Fail(at, std::string(what) + " is not a 32-bit integer");
     return v.i32;
   }
-  static PrefType TypeOf(std::int32_t value, std::uint64_t at) {
-    if (value < 0 || value >= PrefTypeCount) NoSuchType(value, at);
-    return static_cast<PrefType>(value);
+  // A PrefType as the id table keeps it: its value, or for a value below 0 or from kOddType on
+  // (which names no member, yet is a valid enumeration value) kOddType plus its place in mOddTypes.
+  static constexpr std::uint32_t kOddType = 1u << 27;
+  [[gnu::always_inline]] std::uint32_t TypePayload(std::int32_t value) {
+    if (static_cast<std::uint32_t>(value) < kOddType) [[likely]] return static_cast<std::uint32_t>(value);
+    return OddTypePayload(value);
   }
-  [[noreturn, gnu::noinline]] static void NoSuchType(std::int32_t value, std::uint64_t at) {
-    Fail(at, "an entry has the type " + std::to_string(value));
+  [[gnu::noinline]] std::uint32_t OddTypePayload(std::int32_t value) {
+    // Past 2^27 of them the payload no longer fits the table, which then reports too many objects.
+    mOddTypes.push_back(value);
+    return kOddType + static_cast<std::uint32_t>(std::min<std::size_t>(mOddTypes.size() - 1, kOddType));
+  }
+  PrefType TypeOfPayload(std::uint32_t payload) const {
+    if (payload < kOddType) return static_cast<PrefType>(payload);
+    return static_cast<PrefType>(mOddTypes[payload - kOddType]);
   }
 
   void ClassObject(Decoder& d, Decoded& o) {
@@ -1289,8 +1299,8 @@ class Builder {
         return;
       }
       case ClassKind::PrefTypeEnum: {
-        PrefType t = TypeOf(Int32Of(d.Member(o, 0), "value__", o.offset), o.offset);
-        mIds.Add(o.id, Ref::PrefTypeValue, static_cast<std::uint32_t>(t), o.offset);
+        const std::int32_t value = Int32Of(d.Member(o, 0), "value__", o.offset);
+        mIds.Add(o.id, Ref::PrefTypeValue, TypePayload(value), o.offset);
         return;
       }
       default: Entry(d, o, ValueKindOf(c.kind)); return;
@@ -1320,15 +1330,16 @@ class Builder {
     // mType: a PrefType object written in place, an integer, or a reference.
     const Value& tv = d.Member(o, kType);
     if (tv.kind == Value::Kind::Int32) {
-      type = TypeOf(tv.i32, o.offset);
+      type = static_cast<PrefType>(tv.i32);
     } else if (tv.kind == Value::Kind::Object && tv.inlineIndex >= 0) {
       Decoded& e = d.Objects()[static_cast<std::size_t>(tv.inlineIndex)];
       if (e.kind != Decoded::Kind::Class || d.Class(e.classIndex).kind != ClassKind::PrefTypeEnum) {
         Fail(e.offset, "the type of an entry is not a PrefType");
       }
       e.consumed = true;
-      type = TypeOf(Int32Of(d.Member(e, 0), "value__", e.offset), e.offset);
-      mIds.Add(e.id, Ref::PrefTypeValue, static_cast<std::uint32_t>(type), e.offset);
+      const std::int32_t value = Int32Of(d.Member(e, 0), "value__", e.offset);
+      type = static_cast<PrefType>(value);
+      mIds.Add(e.id, Ref::PrefTypeValue, TypePayload(value), e.offset);
     } else if (tv.kind == Value::Kind::Object) {
       p.typeReference = tv.id;
     } else {
@@ -1379,7 +1390,7 @@ class Builder {
     if (entry == mEntries.size()) MakeRoom(std::max<std::size_t>(2 * entry, 1));
     if (!mArena.Fits(sizeof(VP::Pref<T>))) mArena.NewBlock(BlockBytes(sizeof(VP::Pref<T>), offset));
     mEntries[entry].reset(mArena.New<VP::Pref<T>>(type, key, std::move(value)));
-    const EntryKind kinds{KindOf<T>(), static_cast<std::uint8_t>(type), false};
+    const EntryKind kinds{KindOf<T>(), false};
     mEntryKinds.push_back(kinds);  // by copy: that push is inlined
     if (entry == 0) mFirstEntryId = id;
     mIdDrift |= (std::int64_t{id} - static_cast<std::int64_t>(entry)) ^ mFirstEntryId;
@@ -1457,8 +1468,7 @@ class Builder {
       case Field::Type: {
         IdTable::Found found = Resolve(f.target, f.offset);
         if (found.ref != Ref::PrefTypeValue) Fail(f.offset, "the type of an entry is not a PrefType");
-        auto type = static_cast<PrefType>(found.payload);
-        mEntryKinds[f.entry].type = static_cast<std::uint8_t>(type);
+        const PrefType type = TypeOfPayload(found.payload);
         switch (mEntryKinds[f.entry].kind) {
           case 0: Retype<int>(f.entry, type); break;
           case 1: Retype<float>(f.entry, type); break;
@@ -1501,36 +1511,25 @@ class Builder {
     if (f.ref != Ref::Entry) Fail(at, "object " + std::to_string(id) + " in a list of entries is not an entry");
     return f.payload;
   }
-  // Marks an entry as placed when it may be placed in the list of value kind `kind` and type
-  // `type`: it is of those, and in no list yet.
-  static bool Claim(EntryKind& e, std::uint8_t kind, std::uint8_t type) {
-    if (e.placed || e.kind != kind || e.type != type) return false;
+  // Marks an entry as placed when no list holds it yet. Any list may hold it, whatever its value
+  // type and its mType: the platform's lists hold any entry.
+  static bool Claim(EntryKind& e) {
+    if (e.placed) return false;
     e.placed = true;
     return true;
   }
   // Claims the entries from `first` on in that order while `ids` names them, by their consecutive
   // ids from `firstId`; how many. A loop of its own, with registers enough.
   [[gnu::noinline]] static std::size_t ClaimRun(std::span<const std::int32_t> ids, std::int64_t firstId,
-                                                std::span<EntryKind> kinds, std::size_t first, std::uint8_t kind,
-                                                std::uint8_t type) {
+                                                std::span<EntryKind> kinds, std::size_t first) {
     const std::size_t most = std::min(ids.size(), kinds.size() - std::min(first, kinds.size()));
     const std::int64_t base = firstId + static_cast<std::int64_t>(first);
     std::size_t n = 0;
-    while (n < most && ids[n] == base + static_cast<std::int64_t>(n) && Claim(kinds[first + n], kind, type)) ++n;
+    while (n < most && ids[n] == base + static_cast<std::int64_t>(n) && Claim(kinds[first + n])) ++n;
     return n;
   }
-  // Why entry `index` (whose id is `id`) may not be placed in `list`.
-  [[noreturn, gnu::noinline]] void RefuseEntry(std::uint32_t index, std::int32_t id, std::size_t list,
-                                               std::uint64_t at) const {
-    const EntryKind& kinds = mEntryKinds[index];
-    if (kinds.placed) Fail(at, "entry " + std::to_string(id) + " appears twice in the store");
-    const auto type = static_cast<PrefType>(list);
-    if (kinds.kind != ValueKindOfList(list)) {
-      Fail(at, "the " + ToString(type) + " list holds an entry of value type " +
-                   std::string(kValueKindNames[kinds.kind]));
-    }
-    Fail(at, "the entry " + Printable(mEntries[index]->Key()) + " of the " + ToString(type) + " list has the type " +
-                 ToString(mEntries[index]->Type()));
+  [[noreturn, gnu::noinline]] static void AppearsTwice(std::int32_t id, std::uint64_t at) {
+    Fail(at, "entry " + std::to_string(id) + " appears twice in the store");
   }
 
   IdTable mIds;
@@ -1549,6 +1548,7 @@ class Builder {
   std::int64_t mFirstEntryId = 0;
   std::vector<std::string> mTexts;
   std::vector<Fixup> mFixups;
+  std::vector<std::int32_t> mOddTypes;  // see TypePayload
 };
 
 }  // namespace

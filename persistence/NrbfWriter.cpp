@@ -24,7 +24,8 @@ namespace {
 using IPref = VP::IPref;
 
 // Value kind of an entry class, which is also the index of its class record: Int32, Single, Double,
-// Int64, String, Boolean. Lists 0 to 5 hold these in this order; lists 6 to 10 hold texts.
+// Int64, String, Boolean. Lists 0 to 5 hold these in this order and lists 6 to 10 texts, as far as
+// the store itself makes them; a file read may put an entry of any kind in any list.
 constexpr int kValueKinds = 6;
 constexpr int kTextKind = 4;
 constexpr int ValueKindOfList(std::size_t list) { return list < 6 ? static_cast<int>(list) : kTextKind; }
@@ -492,16 +493,46 @@ class GraphWriter {
     std::int32_t id = next;  // a local: stores of bytes could alias `next`
     const VP::PreferenceList& entries = mLists[list];
     for (auto it = entries.begin(); (it = QuickEntries<T>(list, it, entries.end(), id)) != entries.end(); ++it, ++id) {
-      // Through the entry's own class when it holds the list's value type, so its accessors are
-      // direct calls; otherwise through the interface, which fails at the value.
+      // Through the entry's own class, so its accessors are direct calls.
       const IPref& entry = **it;
       if (typeid(entry) == typeid(VP::Pref<T>)) {
-        EntryOf<T>(list, static_cast<const VP::Pref<T>&>(entry), id);
+        EntryOf(static_cast<const VP::Pref<T>&>(entry), id);
       } else {
-        EntryOf<T>(list, entry, id);
+        OtherEntry(list, entry, id);
       }
     }
     next = id;
+  }
+  // An entry whose value type is not its list's (a file may hold one): written with the class of
+  // its own value type, as it was read.
+  [[gnu::noinline]] void OtherEntry(std::size_t list, const IPref& entry, std::int32_t id) {
+    const std::type_info& t = typeid(entry);
+    if (t == typeid(VP::Pref<int>)) return EntryOf(static_cast<const VP::Pref<int>&>(entry), id);
+    if (t == typeid(VP::Pref<float>)) return EntryOf(static_cast<const VP::Pref<float>&>(entry), id);
+    if (t == typeid(VP::Pref<double>)) return EntryOf(static_cast<const VP::Pref<double>&>(entry), id);
+    if (t == typeid(VP::Pref<std::int64_t>)) return EntryOf(static_cast<const VP::Pref<std::int64_t>&>(entry), id);
+    if (t == typeid(VP::Pref<std::string>)) return EntryOf(static_cast<const VP::Pref<std::string>&>(entry), id);
+    if (t == typeid(VP::Pref<bool>)) return EntryOf(static_cast<const VP::Pref<bool>&>(entry), id);
+    throw std::invalid_argument("List " + ToString(static_cast<PrefType>(list)) +
+                                " holds an entry of a value type the preference file cannot hold");
+  }
+  // The value kind of entries holding a T.
+  template <class T>
+  static constexpr int KindOf() {
+    if constexpr (std::is_same_v<T, int>) {
+      return 0;
+    } else if constexpr (std::is_same_v<T, float>) {
+      return 1;
+    } else if constexpr (std::is_same_v<T, double>) {
+      return 2;
+    } else if constexpr (std::is_same_v<T, std::int64_t>) {
+      return 3;
+    } else if constexpr (std::is_same_v<T, std::string>) {
+      return 4;
+    } else {
+      static_assert(std::is_same_v<T, bool>);
+      return 5;
+    }
   }
   // Nearly every entry: of the list's own class, of a class met before (so after the first PrefType
   // too), with a primitive value, no error message and a short ASCII key. Writes the entries from
@@ -554,9 +585,9 @@ class GraphWriter {
     c.Value(value);
     c.Byte(static_cast<std::uint8_t>(RecordType::ObjectNull));
   }
-  template <class T, class E>
-  [[gnu::noinline]] void EntryOf(std::size_t list, const E& entry, std::int32_t id) {
-    const int kind = ValueKindOfList(list);
+  template <class T>
+  [[gnu::noinline]] void EntryOf(const VP::Pref<T>& entry, std::int32_t id) {
+    constexpr int kind = KindOf<T>();
     if (mPrefClassIds[kind] != 0) {
       // Every entry after the first of its class (so after the first PrefType too): both
       // class-with-id records and the type in one go.
@@ -568,7 +599,7 @@ class GraphWriter {
           // Checked in the order of the general path: the key, then the entry's class.
           const std::string_view key = entry.Key();
           CheckText(key);
-          const T value = As<T>(entry, list).Value();
+          const T value = entry.Value();
           const PrefType type = entry.Type();
           const TextRecord text = TextRecordOf(key, mNextId);
           Cursor c = mOut.Claim(CompactRoom<T>(key));
@@ -584,7 +615,7 @@ class GraphWriter {
       c.Int32(typeClassId);
       c.Int32(static_cast<std::int32_t>(entry.Type()));
       mOut.Commit(c);
-      EntryMembers<T>(list, entry);
+      EntryMembers(entry);
       return;
     }
 
@@ -625,13 +656,13 @@ class GraphWriter {
       mOut.Int32(mPrefTypeClassId);
     }
     mOut.Int32(static_cast<std::int32_t>(entry.Type()));
-    EntryMembers<T>(list, entry);
+    EntryMembers(entry);
   }
   // mKey, mValue and mErrorMessage.
-  template <class T, class E>
-  void EntryMembers(std::size_t list, const E& entry) {
+  template <class T>
+  void EntryMembers(const VP::Pref<T>& entry) {
     Text(entry.Key());
-    WriteValue(As<T>(entry, list).Value());
+    WriteValue(entry.Value());
     if (std::optional<std::string> error = entry.ErrorMessage()) {
       // The table of texts keeps a view of it, so the copy must live until the end of the write.
       mErrorMessages.push_front(std::move(*error));
@@ -646,18 +677,6 @@ class GraphWriter {
   void WriteValue(std::int64_t v) { mOut.Int64(v); }
   void WriteValue(const std::string& v) { Text(v); }
   void WriteValue(bool v) { mOut.Boolean(v); }
-
-  template <class T>
-  static const VP::Pref<T>& As(const VP::Pref<T>& entry, std::size_t) {
-    return entry;
-  }
-  template <class T>
-  static const VP::Pref<T>& As(const IPref& entry, std::size_t list) {
-    if (typeid(entry) != typeid(VP::Pref<T>)) {
-      throw std::invalid_argument("List " + ToString(static_cast<PrefType>(list)) + " holds an entry of another type");
-    }
-    return static_cast<const VP::Pref<T>&>(entry);
-  }
 
   std::size_t EntryCount() const {
     std::size_t n = 0;

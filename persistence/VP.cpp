@@ -11,6 +11,7 @@
 #include "engine/core/PreferenceSeam.h"
 #include "host/system/Application.h"
 #include "host/system/Files.h"
+#include "host/system/Log.h"
 #include "persistence/Base64.h"
 #include "persistence/Nrbf.h"
 
@@ -87,6 +88,25 @@ std::optional<std::string> FindErrorInFieldName(std::string_view name) {
     if (w == name) return "CSHARP_RESERVED_WORD_ERROR";
   }
   return std::nullopt;
+}
+
+// The name of the value type an entry holds, as the file names it.
+std::string_view ValueTypeName(const VP::IPref& entry) {
+  const std::type_info& t = typeid(entry);
+  if (t == typeid(VP::Pref<int>)) return "Int32";
+  if (t == typeid(VP::Pref<float>)) return "Single";
+  if (t == typeid(VP::Pref<double>)) return "Double";
+  if (t == typeid(VP::Pref<std::int64_t>)) return "Int64";
+  if (t == typeid(VP::Pref<std::string>)) return "String";
+  if (t == typeid(VP::Pref<bool>)) return "Boolean";
+  return "unknown";
+}
+
+// A file may hold an entry of another value type in a list: it is kept as found, read as the
+// default and never overwritten. Said in the engine log, since it is the stored data's fault.
+void ReportOtherValueType(PrefType type, const VP::IPref& entry, std::string_view outcome) {
+  Host::Log::Error("The " + ToString(type) + " preference " + entry.Key() + " holds a " +
+                   std::string(ValueTypeName(entry)) + " value; " + std::string(outcome));
 }
 
 // Shortest text that reads back as the same value.
@@ -251,19 +271,42 @@ VP::IPref* VP::FindEntry(PreferenceList& list, std::string_view key) {
 template <class T>
 T VP::Get(PrefType type, std::string_view key, T defaultValue) {
   PreferenceList& list = ListOf(type);
-  if (IPref* entry = FindEntry(list, key)) return static_cast<Pref<T>&>(*entry).Value();
+  if (IPref* found = FindEntry(list, key)) {
+    const IPref& entry = *found;
+    if (typeid(entry) == typeid(Pref<T>)) return static_cast<const Pref<T>&>(entry).Value();
+    ReportOtherValueType(type, entry, "it reads as the default");
+    return defaultValue;
+  }
   list.Add(std::make_unique<Pref<T>>(type, std::string(key), defaultValue));
   return defaultValue;
 }
 
 template <class T>
-void VP::Set(PrefType type, std::string_view key, T value) {
+bool VP::Accepts(PrefType type, std::string_view key, [[maybe_unused]] const T& value) {
+  if (IPref* found = FindEntry(ListOf(type), key)) {
+    const IPref& entry = *found;
+    if (typeid(entry) != typeid(Pref<T>)) {
+      ReportOtherValueType(type, entry, "it is left unchanged");
+      return false;
+    }
+  }
+  return true;
+}
+
+template <class T>
+bool VP::Set(PrefType type, std::string_view key, T value) {
   PreferenceList& list = ListOf(type);
-  if (IPref* entry = FindEntry(list, key)) {
-    static_cast<Pref<T>&>(*entry).SetValue(std::move(value));
-    return;
+  if (IPref* found = FindEntry(list, key)) {
+    IPref& entry = *found;
+    if (typeid(entry) != typeid(Pref<T>)) {
+      ReportOtherValueType(type, entry, "it is left unchanged");
+      return false;
+    }
+    static_cast<Pref<T>&>(entry).SetValue(std::move(value));
+    return true;
   }
   list.Add(std::make_unique<Pref<T>>(type, std::string(key), std::move(value)));
+  return true;
 }
 
 bool VP::IsHiddenKey(std::string_view key) {
@@ -345,8 +388,7 @@ bool VP::SetFloatArray(const std::string& hiddenKey, const float* values, std::s
     idx += 4;
   }
   try {
-    SetString(hiddenKey, Base64::Encode(bytes));
-    return true;
+    return Set<std::string>(PrefType::String, hiddenKey, Base64::Encode(bytes));
   } catch (const std::exception&) {
     return false;
   }
@@ -381,22 +423,32 @@ std::vector<float> VP::GetFloatArray(const std::string& hiddenKey) {
   return mFloatValues;
 }
 
+bool VP::AcceptsComplex(PrefType type, std::string_view key) {
+  // Both entries are checked first, so that a refusal leaves neither changed.
+  return Accepts<std::string>(type, key, std::string(ComplexeTypesValue)) &&
+         Accepts<std::string>(PrefType::String, HiddenKey(key), std::string());
+}
+
 void VP::SetVector2(std::string_view key, Host::Vector2 v) {
+  if (!AcceptsComplex(PrefType::Vector2, key)) return;
   Set<std::string>(PrefType::Vector2, key, std::string(ComplexeTypesValue));
   const float f[] = {v.x, v.y};
   SetFloatArray(HiddenKey(key), f, 2);
 }
 void VP::SetVector3(std::string_view key, Host::Vector3 v) {
+  if (!AcceptsComplex(PrefType::Vector3, key)) return;
   Set<std::string>(PrefType::Vector3, key, std::string(ComplexeTypesValue));
   const float f[] = {v.x, v.y, v.z};
   SetFloatArray(HiddenKey(key), f, 3);
 }
 void VP::SetVector4(std::string_view key, Host::Vector4 v) {
+  if (!AcceptsComplex(PrefType::Vector4, key)) return;
   Set<std::string>(PrefType::Vector4, key, std::string(ComplexeTypesValue));
   const float f[] = {v.x, v.y, v.z, v.w};
   SetFloatArray(HiddenKey(key), f, 4);
 }
 void VP::SetQuaternion(std::string_view key, Host::Quaternion q) {
+  if (!AcceptsComplex(PrefType::Quaternion, key)) return;
   Set<std::string>(PrefType::Quaternion, key, std::string(ComplexeTypesValue));
   const float f[] = {q.x, q.y, q.z, q.w};
   SetFloatArray(HiddenKey(key), f, 4);
@@ -406,6 +458,7 @@ void VP::SetQuaternion(std::string_view key, Host::Vector3 eulerAngles) {
 }
 void VP::SetQuaternion(std::string_view key, Host::Vector4 v) { SetQuaternion(key, Host::Quaternion(v.x, v.y, v.z, v.w)); }
 void VP::SetColor(std::string_view key, Host::Color c) {
+  if (!AcceptsComplex(PrefType::Color, key)) return;
   Set<std::string>(PrefType::Color, key, std::string(ComplexeTypesValue));
   const float f[] = {c.r, c.g, c.b, c.a};
   SetFloatArray(HiddenKey(key), f, 4);

@@ -18,6 +18,13 @@
 // list, and in the text list a hidden entry "___HIDDEN_<key>_HIDDEN___" holding the Base64 text of
 // a tag byte (0: floats) followed by the components as little-endian 32-bit floats.
 //
+// A file may hold entries the store itself never makes: an entry whose type names another list (or
+// no PrefType), kept with its type as written, and an entry of another value type in a list (a text
+// in the Integer list, say). Both stay where they were found and are saved back unchanged. The
+// list decides what an entry is, so the first kind reads like any other entry of its list; the
+// second reads as the getter's default (without creating anything) and is never overwritten by a
+// setter, each time with an error in the engine log; DeleteKey removes it.
+//
 // Everything runs on the main thread; nothing here is safe to call from two threads at once.
 
 #include <array>
@@ -257,8 +264,14 @@ class VP {
   static IPref* FindEntry(PreferenceList& list, std::string_view key);
   template <class T>
   static T Get(PrefType type, std::string_view key, T defaultValue);
+  // Whether Set would store the value; the reason is logged when not.
   template <class T>
-  static void Set(PrefType type, std::string_view key, T value);
+  static bool Accepts(PrefType type, std::string_view key, const T& value);
+  // False, with the reason logged and nothing changed, when the value is refused.
+  template <class T>
+  static bool Set(PrefType type, std::string_view key, T value);
+  // Whether both entries of a complex value can take their texts.
+  static bool AcceptsComplex(PrefType type, std::string_view key);
   static std::string HiddenKey(std::string_view key);
   static bool SetFloatArray(const std::string& hiddenKey, const float* values, std::size_t count);
   static std::vector<float> GetFloatArray(const std::string& hiddenKey);

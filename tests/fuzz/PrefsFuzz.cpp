@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <span>
 #include <stdexcept>
+#include <typeinfo>
 #include <vector>
 
 #include "persistence/Base64.h"
@@ -25,9 +26,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (Nrbf::WritePreferences(again) != once) __builtin_trap();
   if (FormatAsText(again) != FormatAsText(lists)) __builtin_trap();
   FormatAsJson(lists);
+  // A list may hold entries of any value type; the texts among them are decoded.
   for (const auto& entry : lists[4]) {
+    const VP::IPref& e = *entry;
+    if (typeid(e) != typeid(VP::Pref<std::string>)) continue;
     try {
-      Base64::Decode(static_cast<const VP::Pref<std::string>&>(*entry).Value());
+      Base64::Decode(static_cast<const VP::Pref<std::string>&>(e).Value());
     } catch (const std::invalid_argument&) {
     }
   }

@@ -124,10 +124,6 @@ TEST(NrbfReader, DamagedDataGivesAClearError) {
       {"an id of zero", Patched(good, key, Record().Byte(6).Int32(0).Text("BestScore")), "0 is not a valid id"},
       {"a list size beyond its elements", Patched(good, Record().Ref(4).Int32(11), Record().Ref(4).Int32(12)),
        "a list of size 12 has 11 elements"},
-      {"a type that is no PrefType", Patched(good, Record().Int32(2).Int32(0).Byte(6), Record().Int32(2).Int32(99).Byte(6)),
-       "an entry has the type 99"},
-      {"an entry in the wrong list", Patched(good, Record().Int32(2).Int32(0).Byte(6), Record().Int32(2).Int32(5).Byte(6)),
-       "the entry 'BestScore' of the Integer list has the type Bool"},
       {"an entry without a key", Patched(good, key, {0x0A}), "an entry has no key"},
       {"a null run past its array", Patched(good, {0x0D, 0x03}, {0x0D, 0x04}), "a run of nulls goes past the end"},
       {"a run of no nulls", Patched(good, {0x0D, 0x03}, {0x0D, 0x00}), "a run of 0 nulls"},
@@ -155,13 +151,13 @@ TEST(NrbfReader, EveryTruncationIsAnError) {
   }
 }
 
-TEST(NrbfReader, EntriesMustSitInTheirOwnListOnce) {
+TEST(NrbfReader, AnEntrySitsInOneListOnly) {
   const Bytes good = TwoListFile();
   ASSERT_EQ(Nrbf::ReadPreferences(good)[1].Count(), 1);
-  // List 0's storage pointing at the float entry, and at the integer entry twice.
-  EXPECT_NE(ErrorOf(Patched(good, Record().Ref(19), Record().Ref(20))).find("the Integer list holds an entry of value type Single"),
-            std::string::npos);
-  EXPECT_NE(ErrorOf(Patched(good, Record().Ref(20), Record().Ref(19))).find("appears twice"), std::string::npos);
+  // List 1's storage pointing at the integer entry as well (an entry of another value type in a
+  // list is no fault; see StrayEntriesTest.cpp).
+  EXPECT_NE(ErrorOf(Patched(good, Record().Ref(20), Record().Ref(19))).find("entry 19 appears twice"), std::string::npos);
+  EXPECT_NE(ErrorOf(Patched(good, Record().Ref(19), Record().Ref(20))).find("entry 20 appears twice"), std::string::npos);
 }
 
 TEST(NrbfReader, ListsHoldTheEntriesTheirArraysNameInThatOrder) {
