@@ -14,6 +14,7 @@
 #include "host/system/Log.h"
 #include "persistence/Base64.h"
 #include "persistence/Nrbf.h"
+#include "persistence/Utf8.h"
 
 namespace VantorEngine::Serialization {
 
@@ -88,6 +89,33 @@ std::optional<std::string> FindErrorInFieldName(std::string_view name) {
     if (w == name) return "CSHARP_RESERVED_WORD_ERROR";
   }
   return std::nullopt;
+}
+
+// Keys and texts the file can hold: UTF-8 of at most 2^31 - 1 bytes. The writer refuses anything
+// else, so a stored value that is not such a text would make every later save fail.
+bool IsStorableText(std::string_view s) { return s.size() <= 0x7FFFFFFFu && IsValidUtf8(s); }
+
+template <class T>
+const std::string* TextOf(const T& value) {
+  if constexpr (std::is_same_v<T, std::string>) {
+    return &value;
+  } else {
+    return nullptr;
+  }
+}
+
+// Whether a key (and a text value) may be stored; the reason is logged when not.
+bool AcceptsText(std::string_view key, const std::string* text) {
+  if (!IsStorableText(key)) {
+    Debugger::LogError("A preference key that is not valid UTF-8 text is refused; nothing is stored");
+    return false;
+  }
+  if (text && !IsStorableText(*text)) {
+    Debugger::LogError("The text for the preference " + std::string(key) +
+                       " is not valid UTF-8 text; nothing is stored");
+    return false;
+  }
+  return true;
 }
 
 // The name of the value type an entry holds, as the file names it.
@@ -277,12 +305,15 @@ T VP::Get(PrefType type, std::string_view key, T defaultValue) {
     ReportOtherValueType(type, entry, "it reads as the default");
     return defaultValue;
   }
+  // The entry is made with the default, unless the file could not hold it.
+  if (!AcceptsText(key, TextOf(defaultValue))) return defaultValue;
   list.Add(std::make_unique<Pref<T>>(type, std::string(key), defaultValue));
   return defaultValue;
 }
 
 template <class T>
-bool VP::Accepts(PrefType type, std::string_view key, [[maybe_unused]] const T& value) {
+bool VP::Accepts(PrefType type, std::string_view key, const T& value) {
+  if (!AcceptsText(key, TextOf(value))) return false;
   if (IPref* found = FindEntry(ListOf(type), key)) {
     const IPref& entry = *found;
     if (typeid(entry) != typeid(Pref<T>)) {
@@ -295,6 +326,8 @@ bool VP::Accepts(PrefType type, std::string_view key, [[maybe_unused]] const T& 
 
 template <class T>
 bool VP::Set(PrefType type, std::string_view key, T value) {
+  // Checked before anything changes, so a refused value leaves the store as it was.
+  if (!AcceptsText(key, TextOf(value))) return false;
   PreferenceList& list = ListOf(type);
   if (IPref* found = FindEntry(list, key)) {
     IPref& entry = *found;

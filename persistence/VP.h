@@ -18,6 +18,10 @@
 // list, and in the text list a hidden entry "___HIDDEN_<key>_HIDDEN___" holding the Base64 text of
 // a tag byte (0: floats) followed by the components as little-endian 32-bit floats.
 //
+// Keys and texts must be valid UTF-8 (the file holds nothing else): a setter, or a getter about to
+// create its entry, refuses any other with a logged error and changes nothing, so one bad value
+// cannot make every later save fail.
+//
 // A file may hold entries the store itself never makes: an entry whose type names another list (or
 // no PrefType), kept with its type as written, and an entry of another value type in a list (a text
 // in the Integer list, say). Both stay where they were found and are saved back unchanged. The
