@@ -433,12 +433,13 @@ std::vector<float> VP::GetFloatArray(const std::string& hiddenKey) {
   // The decoding error of a text that is not Base64 goes to the caller.
   std::vector<std::uint8_t> bytes = Base64::Decode(GetString(hiddenKey));
   const std::size_t n = bytes.size();
+  // Faults of the stored data go to the engine log on every run, not only in the editor.
   if (n == 0 || (n - 1) % 4 != 0) {
-    Debugger::LogError("Corrupt preference file for " + hiddenKey);
+    Host::Log::Error("Corrupt preference file for " + hiddenKey);
     return {};
   }
   if (bytes[0] != static_cast<std::uint8_t>(ArrayType::Float)) {
-    Debugger::LogError(hiddenKey + " is not a " + "Float" + " list");
+    Host::Log::Error(hiddenKey + " is not a " + "Float" + " list");
     return {};
   }
   ResetConversionState();
@@ -628,7 +629,9 @@ bool VP::DeleteKey(PrefType type, std::string_view key) {
       }
     }
     const bool complex = static_cast<std::int32_t>(type) >= static_cast<std::int32_t>(PrefType::Vector2);
-    if (complex && !DeleteKey(PrefType::String, HiddenKey(key))) return false;
+    // When the hidden text's own deletion fails (its save, say), it has logged why; the marker is
+    // gone all the same, and the save below still writes what is left.
+    if (complex) DeleteKey(PrefType::String, HiddenKey(key));
     Save();
     return true;
   } catch (const std::exception& e) {

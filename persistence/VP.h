@@ -225,8 +225,9 @@ class VP {
 
   // Keys.
   static bool HasKey(PrefType type, std::string_view key);
-  // Removes the entry (and for a complex type its hidden text) and saves. False, with the error
-  // logged, when anything failed; what was removed before the failure stays removed.
+  // Removes the entry (and for a complex type its hidden text, whose own failure is logged and
+  // passed over) and saves. False, with the error logged, when the type has no list or the save
+  // failed; what was removed before the failure stays removed.
   static bool DeleteKey(PrefType type, std::string_view key);
   // For each type in value order, the keys that are not hidden, in list order.
   static std::map<PrefType, std::vector<std::string>> GetAllKeys();

@@ -1,4 +1,5 @@
-// Faults met by the store's operations: a key or text the file cannot hold.
+// Faults met by the store's operations: a key or text the file cannot hold, damaged hidden texts
+// on a device, a complex key whose hidden text cannot be deleted.
 
 #include <gtest/gtest.h>
 
@@ -28,6 +29,12 @@ class StoreFaults : public StoreTest {
     StoreTest::TearDown();
   }
   std::string FileContents() const { return FormatAsText(Nrbf::ReadPreferences(StoreBytes())); }
+};
+
+// A normal run on a device, where the framework's log wrapper is silent.
+class StoreFaultsOnADevice : public StoreFaults {
+ protected:
+  bool Editor() const override { return false; }
 };
 
 }  // namespace
@@ -72,4 +79,60 @@ TEST_F(StoreFaults, AKeyOrTextThatIsNotUtf8IsRefusedAndLaterSavesStillWork) {
     EXPECT_NO_THROW(VP::Save());
     EXPECT_EQ(VP::GetString("name"), "caf\xC3\xA9");
   }
+}
+
+TEST_F(StoreFaultsOnADevice, DamagedHiddenTextsAreReportedInTheEngineLog) {
+  struct Case {
+    const char* text;
+    const char* logged;
+  } cases[] = {
+      {"", "Corrupt preference file for ___HIDDEN_k_HIDDEN___"},
+      {"AAAAAA==", "Corrupt preference file for ___HIDDEN_k_HIDDEN___"},
+      {"AQAAgD8AAABA", "___HIDDEN_k_HIDDEN___ is not a Float list"},
+  };
+  ASSERT_FALSE(Host::Application::IsEditor());
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    VP::SetString("___HIDDEN_k_HIDDEN___", c.text);
+    mLog.Clear();
+    EXPECT_EQ(VP::GetVector3("k"), Host::Vector3::Zero());
+    EXPECT_TRUE(mLog.Contains(LogLevel::Error, c.logged));
+  }
+
+  // So is an entry of another value type that a file put in a list.
+  std::vector<VP::PreferenceList> lists(11);
+  lists[0].Add(std::make_unique<VP::Pref<std::string>>(PrefType::Integer, "BestScore", "12"));
+  std::filesystem::create_directories(PersistentDir());
+  WriteFile(StorePath(), Nrbf::WritePreferences(VP::PreferenceLists(std::move(lists), 16, 11)));
+  VP::Reload();
+  mLog.Clear();
+  EXPECT_EQ(VP::GetInt("BestScore"), 0);
+  EXPECT_TRUE(mLog.Contains(LogLevel::Error, "The Integer preference BestScore holds a String value"));
+}
+
+TEST_F(StoreFaults, DeletingAComplexKeyGoesOnWhenItsHiddenTextCannotBeDeleted) {
+  VantorEngine::Vantor::EnableLog();  // the switch the log wrapper reads is in the file from here on
+  VP::SetVector2("Pos", {1, 2});
+  VP::SetInt("keep", 1);
+  VP::Save();
+
+  // The hidden text's own deletion saves first, and that save fails; the deletion goes on, saves
+  // again and succeeds.
+  mLog.Clear();
+  Host::Files::FailNextWrites(1);
+  EXPECT_TRUE(VP::DeleteKey(PrefType::Vector2, "Pos"));
+  EXPECT_TRUE(mLog.Contains(LogLevel::Error, "___HIDDEN_Pos_HIDDEN___"));
+  EXPECT_FALSE(VP::HasKey(PrefType::Vector2, "Pos"));
+  EXPECT_FALSE(VP::HasKey(PrefType::String, "___HIDDEN_Pos_HIDDEN___"));
+  EXPECT_EQ(FileContents(), "Integer\tkeep\t1\nBool\tBRELMO_ENABLE_LOG\ttrue\n");
+
+  // When the last save fails too, the result is false; what was removed stays removed.
+  VP::SetColor("tint", Host::Color::Red());
+  VP::Save();
+  const Bytes before = StoreBytes();
+  Host::Files::FailNextWrites(2);
+  EXPECT_FALSE(VP::DeleteKey(PrefType::Color, "tint"));
+  EXPECT_FALSE(VP::HasKey(PrefType::Color, "tint"));
+  EXPECT_FALSE(VP::HasKey(PrefType::String, "___HIDDEN_tint_HIDDEN___"));
+  EXPECT_EQ(StoreBytes(), before);
 }
