@@ -389,8 +389,8 @@ class Decoder {
   // it is read here in place, without the general decoding. Anything else (another shape, a fault,
   // a record across the buffer's end) reads nothing and is left to the general decoder, which then
   // decodes the same bytes the same way or reports their fault. Members are taken only in the
-  // forms the builder's Entry() accepts without complaint, so only the type's value and the ids are
-  // left to check.
+  // forms the builder's Entry() accepts without complaint, so only the ids are left to check (any
+  // type's value is taken).
   [[gnu::always_inline]] bool ReadEntryInPlace() {
     const std::uint8_t* const start = mIn.Peek();
     const std::uint8_t* const end = start + mIn.Buffered();
@@ -1103,8 +1103,8 @@ class Builder {
     }
   }
 
-  // An entry the decoder read in place: only its type's value and the ids are left to check, in
-  // the order Entry() checks them.
+  // An entry the decoder read in place: only the ids are left to check, in the order Entry()
+  // checks them.
   [[gnu::always_inline]] void Take(const InPlaceEntry& e) {
     PrefType type = PrefType::Integer;
     switch (e.type) {
