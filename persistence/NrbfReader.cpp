@@ -1133,6 +1133,7 @@ class Builder {
   // Out of line: inlined into the decoding loop, its own loop would run short of registers.
   [[gnu::noinline]] VP::PreferenceLists Finish(std::int32_t rootId) {
     mEntries.resize(mEntryCount);
+    mEntryKinds.resize(mEntryCount);
     for (const Fixup& f : mFixups) Apply(f);
     Node& store = NodeOf(rootId, NodeKind::Store, "the root object", 0);
     Node& outer = NodeOf(store.target, NodeKind::OuterList, "the store's list of lists", store.offset);
@@ -1390,8 +1391,7 @@ class Builder {
     if (entry == mEntries.size()) MakeRoom(std::max<std::size_t>(2 * entry, 1));
     if (!mArena.Fits(sizeof(VP::Pref<T>))) mArena.NewBlock(BlockBytes(sizeof(VP::Pref<T>), offset));
     mEntries[entry].reset(mArena.New<VP::Pref<T>>(type, key, std::move(value)));
-    const EntryKind kinds{KindOf<T>(), false};
-    mEntryKinds.push_back(kinds);  // by copy: that push is inlined
+    mEntryKinds[entry] = {KindOf<T>(), false};
     if (entry == 0) mFirstEntryId = id;
     mIdDrift |= (std::int64_t{id} - static_cast<std::int64_t>(entry)) ^ mFirstEntryId;
     mEntryCount = entry + 1;
@@ -1402,6 +1402,7 @@ class Builder {
     mEntries.reserve(count);
     mEntries.resize(count);
     mEntryKinds.reserve(count);
+    mEntryKinds.resize(count);
   }
   // The value kind of entries holding a T.
   template <class T>
@@ -1537,8 +1538,8 @@ class Builder {
   std::vector<Node> mNodes;
   EntryMemory::EntryArena mArena;
   std::size_t mEntryElements = 0;  // elements of the entry arrays read so far
-  // The first mEntryCount are the entries made; the rest is room made ahead, so that an entry is
-  // placed by index (the vector's own push is a call). Finish() drops the room.
+  // The first mEntryCount are the entries made, and their kinds; the rest is room made ahead, so
+  // that an entry is placed by index (the vector's own push is a call). Finish() drops the room.
   std::vector<std::unique_ptr<IPref>> mEntries;
   std::size_t mEntryCount = 0;
   std::vector<EntryKind> mEntryKinds;
