@@ -7,7 +7,7 @@
 #include <functional>
 
 #include "engine/core/Vantor.h"
-#include "host/Files.h"
+#include "host/system/Files.h"
 #include "persistence/Nrbf.h"
 #include "persistence/PrefsText.h"
 #include "StoreTestSupport.h"
