@@ -94,6 +94,12 @@ class AdCore {
     delay = std::min(delay, 1e9);
     queue.push_back(Entry{NowLocked() + delay, ++sequence, std::move(fire)});
     std::push_heap(queue.begin(), queue.end(), Later);
+    // The worker sleeps until the earliest event is due, so only a new earliest one can need it
+    // sooner. On the manual clock nothing later than the clock's target is due before an Advance
+    // reaches it, and Advance wakes the worker then.
+    const Entry& first = queue.front();
+    if (first.order != sequence) return;
+    if (config.clock == AdClock::Manual && first.due > target) return;
     wake.notify_one();
   }
 
@@ -238,6 +244,17 @@ class AdCore {
     s.elapsed = t - screenSince;
     s.remaining = screenUntil < 0 ? -1 : std::max(0.0, screenUntil - t);
     return s;
+  }
+
+  // Manual clock: moves the target on by `seconds`; true when no event is due by then and the worker
+  // has nothing left to do, so the clock moves without waking it (a frame then costs no system call).
+  bool AdvanceLocked(double seconds) {
+    const bool caughtUp = delivering == 0 && now >= target;
+    if (seconds > 0) target += seconds;
+    if (!running) return true;
+    if (!caughtUp || (!queue.empty() && queue.front().due <= target)) return false;
+    now = target;
+    return true;
   }
 
   // Manual clock: whether everything due by the target time has been delivered.
@@ -437,8 +454,12 @@ void AdNetwork::Advance(double seconds) {
     Report(LogLevel::Error, "AdNetwork::Advance cannot be called from an advert event handler");
     return;
   }
-  if (seconds > 0) mCore->target += seconds;
+  if (mCore->AdvanceLocked(seconds)) return;
+  // Something is due: the worker delivers it. It is told outside the lock, so it does not wake
+  // only to wait for the lock.
+  lock.unlock();
   mCore->wake.notify_one();
+  lock.lock();
   mCore->WaitIdle(lock);
 }
 

@@ -22,6 +22,8 @@
 // Clock: with AdClock::Wall the latencies are wall-clock seconds. With AdClock::Manual the network's
 // clock stands still until Advance(seconds) moves it; Advance returns once the worker has delivered
 // every event that became due, so tests are deterministic while events still come from the worker.
+// An Advance that makes nothing due moves the clock without waking the worker, so a game that
+// advances the network every frame pays no system call for the frames without an advert event.
 //
 // Threads: every operation is safe from any thread. Handlers run on the worker thread, one at a time
 // and in order of due time. A handler may use the network and its ad objects, but must not call

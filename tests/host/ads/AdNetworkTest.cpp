@@ -427,6 +427,147 @@ TEST_F(AdNetworkTest, TheCurrentNetworkIsTheNewestAlive) {
   EXPECT_EQ(&AdNetwork::Current(), &fallback);
 }
 
+// The manual clock moved in steps of different lengths: every event arrives during the first
+// Advance whose target reaches its due time (never before, never later, exactly once), handlers see
+// the clock at that due time, and the order is that of due time (equal times: the order queued). The
+// events come from loads and shows started by handlers (due inside the same Advance), from the main
+// thread between advances (due later), and from a show on the main thread (due at once).
+TEST_F(AdNetworkTest, ManualClockDeliversEachEventAtTheAdvanceThatReachesIt) {
+  struct Case {
+    const char* name;
+    std::vector<double> steps;  // repeated in turn
+  };
+  const Case cases[] = {
+      {"quarter seconds", {0.25}},
+      {"frames of 1/60 s", {1.0 / 60}},
+      {"uneven steps", {0.7, 0.05, 1.3, 0.001}},
+      {"steps that land just past each event", {1.5000001, 2.9999998, 0.4}},
+      {"one long step takes several events", {20}},
+  };
+  struct Arrival {
+    std::string event;
+    int advance;  // the Advance in progress when it arrived
+    double now;   // the network's clock seen by the handler
+    std::thread::id thread;
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    AdNetworkConfig config = Manual();
+    config.interstitialLatency = 1.5;
+    config.videoLatency = 2.5;
+    config.interstitialDisplaySeconds = 3;
+    config.videoLength = 4;
+    AdNetwork network(config);
+    std::atomic<int> advance{-1};
+    std::mutex lock;
+    std::vector<Arrival> arrivals;
+    auto arrive = [&](std::string event) {
+      std::lock_guard<std::mutex> g(lock);
+      arrivals.push_back({std::move(event), advance.load(), network.Now(), std::this_thread::get_id()});
+    };
+    auto arrived = [&](const std::string& event) {
+      std::lock_guard<std::mutex> g(lock);
+      return std::any_of(arrivals.begin(), arrivals.end(), [&](const Arrival& a) { return a.event == event; });
+    };
+
+    // A loads, its handler shows it; when it closes its handler loads the video.
+    auto a = network.CreateInterstitial("unit-a");
+    auto b = network.CreateInterstitial("unit-b");
+    auto video = network.RewardedVideo();
+    a->Loaded.Subscribe([&](InterstitialAd& ad) {
+      arrive("a loaded");
+      EXPECT_TRUE(ad.Show());
+    });
+    a->Opened.Subscribe([&](InterstitialAd&) { arrive("a opened"); });
+    a->Closed.Subscribe([&](InterstitialAd&) {
+      arrive("a closed");
+      video->LoadAd(TestRequest(), "video");
+    });
+    b->Loaded.Subscribe([&](InterstitialAd&) { arrive("b loaded"); });
+    video->Loaded.Subscribe([&](RewardedVideoAd&) { arrive("video loaded"); });
+    video->Opened.Subscribe([&](RewardedVideoAd&) { arrive("video opened"); });
+    video->Rewarded.Subscribe([&](RewardedVideoAd&, const AdReward&) { arrive("video rewarded"); });
+    video->Closed.Subscribe([&](RewardedVideoAd&) { arrive("video closed"); });
+
+    struct Expected {
+      std::string event;
+      double due;
+    };
+    std::vector<Expected> expected{{"a loaded", 1.5}, {"a opened", 1.5}, {"a closed", 4.5}, {"video loaded", 7.0}};
+    a->LoadAd(TestRequest());
+
+    std::vector<double> clocks;  // the clock after each Advance, summed as the network sums it
+    double clock = 0;
+    int videoShownAfter = -1;
+    for (int i = 0; clock < 30; ++i) {
+      ASSERT_LT(i, 5000);
+      advance = i;
+      const double step = c.steps[static_cast<std::size_t>(i) % c.steps.size()];
+      network.Advance(step);
+      clock += step;
+      clocks.push_back(clock);
+      EXPECT_DOUBLE_EQ(network.Now(), clock);
+      // Between advances the main thread starts a load, and shows the video once it is loaded.
+      if (clock >= 2 && b->State() == AdState::Idle) {
+        b->LoadAd(TestRequest());
+        expected.push_back({"b loaded", clock + 1.5});
+      }
+      if (videoShownAfter < 0 && arrived("video loaded")) {
+        ASSERT_TRUE(video->Show());
+        videoShownAfter = i;
+        expected.push_back({"video opened", clock});
+        expected.push_back({"video rewarded", clock + 4});
+        expected.push_back({"video closed", clock + 4});
+      }
+    }
+    ASSERT_GE(videoShownAfter, 0);
+    std::stable_sort(expected.begin(), expected.end(), [](const Expected& x, const Expected& y) { return x.due < y.due; });
+
+    std::lock_guard<std::mutex> g(lock);
+    ASSERT_EQ(arrivals.size(), expected.size());
+    for (std::size_t k = 0; k < expected.size(); ++k) {
+      const Expected& e = expected[k];
+      const Arrival& got = arrivals[k];
+      SCOPED_TRACE(e.event);
+      EXPECT_EQ(got.event, e.event);
+      EXPECT_DOUBLE_EQ(got.now, e.due);
+      EXPECT_EQ(got.thread, network.WorkerThreadId());
+      if (e.event == "video opened") {
+        // Due at once: the worker may deliver it before the next Advance starts, at the latest during it.
+        EXPECT_GE(got.advance, videoShownAfter);
+        EXPECT_LE(got.advance, videoShownAfter + 1);
+        continue;
+      }
+      const int reaching = static_cast<int>(std::find_if(clocks.begin(), clocks.end(), [&](double t) { return t >= e.due; }) -
+                                            clocks.begin());
+      EXPECT_EQ(got.advance, reaching) << "due at " << e.due;
+    }
+  }
+}
+
+// Advances that reach nothing leave due times where they were: many small steps up to the latency
+// and a zero step at the end deliver the load exactly when the clock gets there.
+TEST_F(AdNetworkTest, AdvancesThatReachNothingDeliverNothing) {
+  AdNetworkConfig config = Manual();
+  config.interstitialLatency = 1;
+  AdNetwork network(config);
+  auto ad = network.CreateInterstitial("unit");
+  Recorder r;
+  Watch(*ad, r);
+  ad->LoadAd(TestRequest());
+  for (int i = 0; i < 7; ++i) {
+    network.Advance(0.125);
+    network.Advance(0);
+    network.Advance(-1);  // a negative step does not move the clock
+  }
+  EXPECT_DOUBLE_EQ(network.Now(), 0.875);
+  EXPECT_TRUE(r.Events().empty());
+  EXPECT_EQ(ad->State(), AdState::Loading);
+  network.Advance(0.125);
+  EXPECT_EQ(r.Events(), Events{"loaded"});
+  EXPECT_TRUE(ad->IsLoaded());
+}
+
 TEST_F(AdNetworkTest, AdvanceNeedsTheManualClock) {
   AdNetwork network;
   network.Advance(100);
