@@ -1,5 +1,7 @@
 // What a pool costs once it has grown: a Pop and a Push through the pool manager, with the
-// manager's template found in the resource registry, must not allocate.
+// manager's template found in the resource registry, must not allocate. The argument is the number of
+// other objects in the world (each with a behaviour, as a scene's would have): the cost must not
+// grow with it.
 
 #include <benchmark/benchmark.h>
 
@@ -26,8 +28,11 @@ using VantorEngine::ResourceManagement::TeskResource;
 
 namespace {
 
+// A behaviour of the other objects, doing nothing.
+class Bystander : public Behaviour {};
+
 struct Bench {
-  Bench() {
+  explicit Bench(int others) {
     Log::SetConsoleEnabled(false);
     std::string tmpl = (std::filesystem::temp_directory_path() / "vantor-bench-XXXXXX").string();
     dir = ::mkdtemp(tmpl.data());
@@ -38,6 +43,7 @@ struct Bench {
     Application::Configure(s);
     Audio::SetDeviceKind(AudioDeviceKind::Null);
     world = std::make_unique<World>();
+    for (int i = 0; i < others; ++i) world->CreateSceneObject("Other").AddComponent<Bystander>();
     // A log with one child, like the game's items.
     ObjectTemplates::Register("Log", [](SceneObject& root) {
       SceneObject& half = root.GetWorld().CreateSceneObject("Half");
@@ -66,7 +72,7 @@ void Report(benchmark::State& state, long long allocations) {
 
 // Pop(tag) then Push(instance), the tag found again from the instance's name.
 void BM_PopPush(benchmark::State& state) {
-  Bench b;
+  Bench b(static_cast<int>(state.range(0)));
   long long before = BenchSupport::Allocations();
   for (auto _ : state) {
     SceneObject* o = PoolManager::Pop("Log");
@@ -75,11 +81,11 @@ void BM_PopPush(benchmark::State& state) {
   }
   Report(state, BenchSupport::Allocations() - before);
 }
-BENCHMARK(BM_PopPush);
+BENCHMARK(BM_PopPush)->Arg(10)->Arg(10000);
 
 // The game's form: placed at a position before it becomes active, returned by tag.
 void BM_PopAtPositionPushByTag(benchmark::State& state) {
-  Bench b;
+  Bench b(static_cast<int>(state.range(0)));
   long long before = BenchSupport::Allocations();
   float x = 0;
   for (auto _ : state) {
@@ -89,12 +95,12 @@ void BM_PopAtPositionPushByTag(benchmark::State& state) {
   }
   Report(state, BenchSupport::Allocations() - before);
 }
-BENCHMARK(BM_PopAtPositionPushByTag);
+BENCHMARK(BM_PopAtPositionPushByTag)->Arg(10)->Arg(10000);
 
-// The pool alone, without the manager's lookup of the tag and of its own instance (the
-// single-instance base searches the scene again after every activation change).
+// The pool alone, without the manager's lookup of the tag and of its own instance: the anchor of
+// the two above.
 void BM_PoolerPopPush(benchmark::State& state) {
-  Bench b;
+  Bench b(static_cast<int>(state.range(0)));
   VantorEngine::ObjectPooler* pool = PoolManager::Instance()->GetPool("Log");
   long long before = BenchSupport::Allocations();
   for (auto _ : state) {
@@ -104,11 +110,11 @@ void BM_PoolerPopPush(benchmark::State& state) {
   }
   Report(state, BenchSupport::Allocations() - before);
 }
-BENCHMARK(BM_PoolerPopPush);
+BENCHMARK(BM_PoolerPopPush)->Arg(10)->Arg(10000);
 
 // Five instances out at a time, as a wave of logs would be.
 void BM_WaveOfFive(benchmark::State& state) {
-  Bench b;
+  Bench b(10);
   long long before = BenchSupport::Allocations();
   SceneObject* wave[5];
   for (auto _ : state) {

@@ -2,9 +2,16 @@
 // Single-instance managers. Whoever reads Instance first finds the manager in the scene or creates
 // it; the manager then survives scene loads. The lock is per manager type and re-entrant, because
 // creating the manager runs its creation and enable handlers, which may read Instance again.
+//
+// Every object of type T made registers itself when constructed, so a read knows in constant time
+// whether a second one can exist at all; only then (a later scene brought one) is the world searched.
+// Instance must not be read from inside T's own constructor.
 
+#include <algorithm>
+#include <cstdint>
 #include <mutex>
 #include <string>
+#include <vector>
 
 #include "engine/core/Debugger.h"
 #include "host/scene/SceneObject.h"
@@ -23,10 +30,23 @@ class Singleton : public Host::Behaviour {
   static void DestroySingleton();
 
  protected:
+  Singleton();
   // Adopts this object as the instance and marks its name.
   void OnEnabled() override;
 
  private:
+  // Every object of type T made and not yet destroyed (entries of destroyed ones read empty and are
+  // dropped on the next read or construction): as long as it holds at most one, there is no second
+  // one to find in any world.
+  static std::vector<Host::Ref<Singleton>>& Made() {
+    static std::vector<Host::Ref<Singleton>> made;
+    return made;
+  }
+  static std::size_t LiveCount() {
+    auto& made = Made();
+    std::erase_if(made, [](const Host::Ref<Singleton>& r) { return !r; });
+    return made.size();
+  }
   static Host::Ref<T>& InstanceRef() {
     static Host::Ref<T> instance;
     return instance;
@@ -38,18 +58,27 @@ class Singleton : public Host::Behaviour {
 };
 
 template <class T>
+Singleton<T>::Singleton() {
+  std::lock_guard<std::recursive_mutex> guard(Lock());
+  LiveCount();  // drops the entries of destroyed ones first
+  Made().emplace_back(this);
+}
+
+template <class T>
 T* Singleton<T>::Instance() {
   std::lock_guard<std::recursive_mutex> guard(Lock());
   Host::Ref<T>& instance = InstanceRef();
   Host::World& world = Host::World::Current();
+  const std::size_t live = LiveCount();
   if (!instance) {
     T* first = nullptr;
     bool several = false;
-    world.template VisitObjectsOfType<T>([&](T* o) {
-      if (!first) first = o;
-      else several = true;
-      return !several;
-    });
+    if (live > 0)  // none made, none to find
+      world.template VisitObjectsOfType<T>([&](T* o) {
+        if (!first) first = o;
+        else several = true;
+        return !several;
+      });
     instance = first;
     if (several) {
       Debugger::LogError("[Singleton]- There should never be more than 1 singleton! ");
@@ -67,8 +96,11 @@ T* Singleton<T>::Instance() {
     }
     return instance.Get();
   }
-  // A later scene may have brought another one: the second found goes. Nothing can have come while
-  // the world's structure is unchanged since the last search, so that search is not repeated.
+  // The instance is the only T alive: there is no other to find.
+  if (live <= 1) return instance.Get();
+  // A later scene may have brought another one: of the first two found, the one that is not the
+  // instance goes. Nothing can have come while the world's structure is unchanged since the last
+  // search, so that search is not repeated.
   static std::uint64_t checkedWorld = 0, checkedVersion = 0;
   if (checkedWorld != world.Serial() || checkedVersion != world.StructureVersion()) {
     T* firstFound = nullptr;
@@ -78,7 +110,7 @@ T* Singleton<T>::Instance() {
       else second = o;
       return second == nullptr;
     });
-    if (second) world.Destroy(second->GetSceneObject());
+    if (second) world.Destroy((second == instance.Get() ? firstFound : second)->GetSceneObject());
     checkedWorld = world.Serial();
     checkedVersion = world.StructureVersion();
   }

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <string>
+
 #include "engine/core/Singleton.h"
 #include "support/HeadlessWorld.h"
 
@@ -66,6 +69,72 @@ TEST_F(SingletonAccess, ASecondObjectBroughtByASceneIsDestroyedOnTheNextAccess) 
   ASSERT_EQ(World().FindObjectsOfType<Passive>().size(), 2u);
   EXPECT_EQ(Passive::Instance(), first);
   EXPECT_EQ(World().Find("newcomer"), nullptr);
+  EXPECT_EQ(World().FindObjectsOfType<Passive>().size(), 1u);
+}
+
+// However the second one arrives, the next read destroys it once it is active in the scene, and the
+// instance stays.
+TEST_F(SingletonAccess, ASecondActiveObjectIsDestroyedHoweverItArrives) {
+  struct Case {
+    const char* name;
+    // Brings the second one; returns its object's name.
+    std::function<std::string(Host::World&)> bring;
+    bool activateLater;  // it arrives inactive: kept until its object is activated
+  };
+  const Case cases[] = {
+      {"added to an active object",
+       [](Host::World& w) {
+         w.CreateSceneObject("newcomer").AddComponent<Passive>();
+         return std::string("newcomer");
+       },
+       false},
+      {"disabled, on an active object",
+       [](Host::World& w) {
+         w.CreateSceneObject("newcomer").AddComponent<Passive>().SetEnabled(false);
+         return std::string("newcomer");
+       },
+       false},
+      {"under an inactive parent",
+       [](Host::World& w) {
+         SceneObject& parent = w.CreateSceneObject("parent");
+         parent.SetActive(false);
+         SceneObject& child = w.CreateSceneObject("newcomer");
+         child.GetTransform().SetParent(&parent.GetTransform());
+         child.AddComponent<Passive>();
+         return std::string("parent");
+       },
+       true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Host::World world;  // the current world while the case runs
+    Passive& original = world.CreateSceneObject("original").AddComponent<Passive>();
+    ASSERT_EQ(Passive::Instance(), &original);
+    const std::string holder = c.bring(world);
+    ASSERT_EQ(world.FindObjectsOfType<Passive>(true).size(), 2u);
+    EXPECT_EQ(Passive::Instance(), &original);
+    if (c.activateLater) {
+      EXPECT_EQ(world.FindObjectsOfType<Passive>(true).size(), 2u);  // inactive: nothing to find yet
+      for (SceneObject* root : world.RootObjects())
+        if (root->Name() == holder) root->SetActive(true);
+      EXPECT_EQ(Passive::Instance(), &original);
+    }
+    EXPECT_EQ(world.FindObjectsOfType<Passive>(true).size(), 1u);
+    EXPECT_TRUE(Ref<Passive>(original));
+  }
+}
+
+// A second one on an object made before the instance's is found first; still the instance stays and
+// the other goes (it used to be the instance that went, and Instance read empty).
+TEST_F(SingletonAccess, TheInstanceStaysWhenTheSecondOneIsOnAnOlderObject) {
+  SceneObject& older = World().CreateSceneObject("older");
+  Passive& original = World().CreateSceneObject("original").AddComponent<Passive>();
+  ASSERT_EQ(Passive::Instance(), &original);
+  Passive& late = older.AddComponent<Passive>();
+  Ref<Passive> lateRef(late);
+  EXPECT_EQ(Passive::Instance(), &original);
+  EXPECT_FALSE(lateRef);
+  EXPECT_TRUE(Ref<Passive>(original));
   EXPECT_EQ(World().FindObjectsOfType<Passive>().size(), 1u);
 }
 
