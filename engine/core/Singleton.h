@@ -5,7 +5,6 @@
 //
 // Every object of type T made registers itself when constructed, so a read knows in constant time
 // whether a second one can exist at all; only then (a later scene brought one) is the world searched.
-// Instance must not be read from inside T's own constructor.
 
 #include <algorithm>
 #include <cstdint>
