@@ -87,6 +87,17 @@ TEST_F(App, HelpListsTheOptionsAndStartsNothing) {
     for (const char* option : {"--backend=", "--frames=", "--seed=", "--replay=", "--record=", "--screenshot=",
                                "--persistent-data-dir=", "--bot-skill=", "--bot-games=", "--help"})
       EXPECT_NE(o.out.find(option), std::string::npos) << option;
+    // One line an option, each starting with the option.
+    std::istringstream lines(o.out);
+    int options = 0;
+    for (std::string line; std::getline(lines, line);) {
+      EXPECT_LE(line.size(), 100u) << line;
+      if (line.rfind("  ", 0) == 0) {
+        EXPECT_EQ(line.rfind("  -", 0), 0u) << line;
+        ++options;
+      }
+    }
+    EXPECT_GE(options, 15);
     EXPECT_EQ(o.out.find("game over"), std::string::npos);
     EXPECT_EQ(o.err, "");
     EXPECT_FALSE(fs::exists(Dir() / "data"));  // no saved file, not even the folder
