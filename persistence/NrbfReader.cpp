@@ -25,8 +25,8 @@
 #include <vector>
 
 #include "persistence/Nrbf.h"
-#include "persistence/NrbfNames.h"
-#include "persistence/Utf8.h"
+#include "persistence/detail/NrbfNames.h"
+#include "persistence/detail/Utf8.h"
 
 namespace VantorEngine::Serialization::Nrbf {
 

@@ -14,8 +14,8 @@
 #include <typeinfo>
 
 #include "persistence/Nrbf.h"
-#include "persistence/NrbfNames.h"
-#include "persistence/Utf8.h"
+#include "persistence/detail/NrbfNames.h"
+#include "persistence/detail/Utf8.h"
 
 namespace VantorEngine::Serialization::Nrbf {
 

@@ -8,7 +8,7 @@
 #include <typeinfo>
 #include <vector>
 
-#include "persistence/Base64.h"
+#include "persistence/detail/Base64.h"
 
 namespace VantorEngine::Serialization {
 

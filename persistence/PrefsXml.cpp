@@ -33,7 +33,7 @@
 #include <pugixml.hpp>
 
 #include "host/resources/XmlReading.h"
-#include "persistence/Utf8.h"
+#include "persistence/detail/Utf8.h"
 #include "persistence/VP.h"
 
 namespace VantorEngine::Serialization {

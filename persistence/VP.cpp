@@ -12,9 +12,9 @@
 #include "host/system/Application.h"
 #include "host/system/Files.h"
 #include "host/system/Log.h"
-#include "persistence/Base64.h"
+#include "persistence/detail/Base64.h"
 #include "persistence/Nrbf.h"
-#include "persistence/Utf8.h"
+#include "persistence/detail/Utf8.h"
 
 namespace VantorEngine::Serialization {
 

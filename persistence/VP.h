@@ -49,8 +49,8 @@
 #include "host/core/Math.h"
 #include "host/core/TypeName.h"
 #include "persistence/Accessor.h"
-#include "persistence/EntryMemory.h"
-#include "persistence/GrowableList.h"
+#include "persistence/detail/EntryMemory.h"
+#include "persistence/detail/GrowableList.h"
 #include "persistence/PrefType.h"
 #include "persistence/Serializer.h"
 

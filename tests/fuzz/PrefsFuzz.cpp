@@ -9,7 +9,7 @@
 #include <typeinfo>
 #include <vector>
 
-#include "persistence/Base64.h"
+#include "persistence/detail/Base64.h"
 #include "persistence/Nrbf.h"
 #include "persistence/PrefsText.h"
 

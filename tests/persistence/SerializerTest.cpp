@@ -5,7 +5,7 @@
 #include <cmath>
 #include <limits>
 
-#include "persistence/Base64.h"
+#include "persistence/detail/Base64.h"
 #include "persistence/Nrbf.h"
 #include "persistence/PrefsText.h"
 #include "persistence/Serializer.h"

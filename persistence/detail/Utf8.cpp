@@ -1,4 +1,4 @@
-#include "persistence/Utf8.h"
+#include "persistence/detail/Utf8.h"
 
 #include <cstdint>
 #include <cstring>

@@ -1,4 +1,4 @@
-#include "persistence/Base64.h"
+#include "persistence/detail/Base64.h"
 
 #include <array>
 #include <stdexcept>
