@@ -36,60 +36,6 @@
 
 namespace VantorEngine::Serialization::Nrbf {
 
-enum class RecordType : std::uint8_t {
-  SerializedStreamHeader = 0,
-  ClassWithId = 1,
-  SystemClassWithMembers = 2,
-  ClassWithMembers = 3,
-  SystemClassWithMembersAndTypes = 4,
-  ClassWithMembersAndTypes = 5,
-  BinaryObjectString = 6,
-  BinaryArray = 7,
-  MemberPrimitiveTyped = 8,
-  MemberReference = 9,
-  ObjectNull = 10,
-  MessageEnd = 11,
-  BinaryLibrary = 12,
-  ObjectNullMultiple256 = 13,
-  ObjectNullMultiple = 14,
-  ArraySinglePrimitive = 15,
-  ArraySingleObject = 16,
-  ArraySingleString = 17,
-  MethodCall = 21,
-  MethodReturn = 22,
-};
-
-enum class BinaryType : std::uint8_t {
-  Primitive = 0,
-  String = 1,
-  Object = 2,
-  SystemClass = 3,
-  Class = 4,
-  ObjectArray = 5,
-  StringArray = 6,
-  PrimitiveArray = 7,
-};
-
-enum class PrimitiveType : std::uint8_t {
-  Boolean = 1,
-  Byte = 2,
-  Char = 3,
-  Decimal = 5,
-  Double = 6,
-  Int16 = 7,
-  Int32 = 8,
-  Int64 = 9,
-  SByte = 10,
-  Single = 11,
-  TimeSpan = 12,
-  DateTime = 13,
-  UInt16 = 14,
-  UInt32 = 15,
-  UInt64 = 16,
-  Null = 17,
-  String = 18,
-};
-
 // The graph of a store holding `lists` (which must hold 11 lists). Throws std::invalid_argument when
 // a key or text is not valid UTF-8, since such a file could not be read back.
 std::vector<std::uint8_t> WritePreferences(const VP::PreferenceLists& lists);

@@ -15,6 +15,7 @@
 
 #include "persistence/Nrbf.h"
 #include "persistence/detail/NrbfNames.h"
+#include "persistence/detail/NrbfWire.h"
 #include "persistence/detail/Utf8.h"
 
 namespace VantorEngine::Serialization::Nrbf {
