@@ -1,8 +1,11 @@
-// The MS-NRBF reader of the store's graph, in two layers:
-//  - Decoder turns the bytes into typed records, one top-level record (with everything written
-//    inside it) at a time, and refuses at once any class, library or record the store does not use.
-//  - Builder turns those records into the store's own objects and, at the end, checks the graph's
-//    shape from the root down: store, list of 11 lists, storage arrays, entries.
+// The MS-NRBF reader of the store's graph, in three parts:
+//  - the general decoder turns the bytes into typed records, one top-level record (with everything
+//    written inside it) at a time, and refuses at once any class, library or record the store does
+//    not use;
+//  - the in-place reading takes the entry records of the usual shapes straight from the buffer,
+//    and leaves everything else to the general decoder;
+//  - the builder turns those records into the store's own objects and, at the end, checks the
+//    graph's shape from the root down: store, list of 11 lists, storage arrays, entries.
 // Entries are taken as the platform's reader takes them: a list may hold entries of any value type,
 // and an entry's mType may name another list, or no PrefType at all. They stay where they were
 // found, with their type as written, so a save writes them back unchanged.

@@ -61,7 +61,7 @@ class Builder {
     }
   }
 
-  // An entry the decoder read in place: only the ids are left to check, in the order Entry()
+  // An entry read in place (InPlaceReader): only the ids are left to check, in the order Entry()
   // checks them.
   [[gnu::always_inline]] void Take(const InPlaceEntry& e) {
     PrefType type = PrefType::Integer;

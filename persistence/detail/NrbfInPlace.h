@@ -30,7 +30,7 @@ class InPlaceReader {
 
   // After an entry read in place with a primitive value, its PrefType and key in place and no
   // error message: the entries that follow in the same shape and classes, each given to `take` as
-  // a UsualEntry, until a record differs in any way (which NextEntry() or Next() then reads).
+  // a UsualEntry, until a record differs in any way (which NextEntry() or the decoder then reads).
   template <class Take>
   void ReadUsualRun(Take&& take) {
     const EntryParts& last = mEntry.parts;
