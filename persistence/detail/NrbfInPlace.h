@@ -165,7 +165,7 @@ class InPlaceReader {
   // ReadEntryInPlace reads such a record the same way.
   template <class T>
   [[gnu::always_inline]] bool NextUsual(std::int32_t entryClass, std::int32_t typeClass, UsualEntry<T>& u) {
-    constexpr std::size_t kValueBytes = std::is_same_v<T, bool> ? 1 : sizeof(T);
+    constexpr std::size_t kValueBytes = std::is_same_v<T, bool> ? kBooleanBytes : sizeof(T);
     // All but the key's text.
     constexpr std::size_t kFixed = UsualRecord::KeyText + kValueBytes + ObjectNullRecord::End;
     using R = UsualRecord;
@@ -254,10 +254,10 @@ class InPlaceReader {
     const std::ptrdiff_t left = end - p;
     switch (t) {
       case PrimitiveType::Boolean:
-        if (left < 1 || *p > 1) return nullptr;  // one byte, 0 or 1
+        if (left < static_cast<std::ptrdiff_t>(kBooleanBytes) || *p > 1) return nullptr;
         v.kind = Value::Kind::Boolean;
         v.b = *p == 1;
-        return p + 1;
+        return p + kBooleanBytes;
       case PrimitiveType::Int32:
         if (left < static_cast<std::ptrdiff_t>(kInt32Bytes)) return nullptr;
         v.kind = Value::Kind::Int32;

@@ -70,6 +70,7 @@ inline constexpr std::size_t kKindBytes = 1;  // the record kind that starts eve
 inline constexpr std::size_t kIdBytes = 4;
 inline constexpr std::size_t kInt32Bytes = 4;
 inline constexpr std::size_t kInt64Bytes = 8;
+inline constexpr std::size_t kBooleanBytes = 1;  // 0 or 1
 
 // Where the fields of the records read in place lie, from the record's kind at 0, and where a
 // record of fixed size ends.
