@@ -267,10 +267,12 @@ class Decoder {
     const ClassInfo* c = FindClass(metadataId);
     if (!c) Fail(at, "class-with-id record refers to object " + std::to_string(metadataId) +
                          ", which has not defined a class");
-    return static_cast<std::uint32_t>(c - mClasses.data());
+    return IndexOf(*c);
   }
 
-  void ClassObject(RecordType rt, std::uint32_t index, std::uint64_t at, int depth) {
+  // ClassObject, Array and ReferencesInPlace are inlined into their one caller each, as the
+  // compiler does of its own accord only for functions private to the file.
+  [[gnu::always_inline]] void ClassObject(RecordType rt, std::uint32_t index, std::uint64_t at, int depth) {
     const std::int32_t id = ObjectId("object id");
     mObjects[index].id = id;
     std::uint32_t classIndex;
@@ -372,7 +374,7 @@ class Decoder {
     return static_cast<std::uint32_t>(mClasses.size() - 1);
   }
 
-  void Array(std::uint32_t index, std::uint64_t at, int depth) {
+  [[gnu::always_inline]] void Array(std::uint32_t index, std::uint64_t at, int depth) {
     mObjects[index].kind = Decoded::Kind::Array;
     mObjects[index].id = ObjectId("object id");
     if (std::uint8_t shape = mIn.ReadByte(); shape != 0) {
@@ -424,7 +426,7 @@ class Decoder {
 
   // Reads the buffered run of plain references that storage arrays nearly always hold, as the
   // general path would; true when that filled the array.
-  bool ReferencesInPlace(std::vector<std::int32_t>& items, std::int32_t length, std::int64_t& filled) {
+  [[gnu::always_inline]] bool ReferencesInPlace(std::vector<std::int32_t>& items, std::int32_t length, std::int64_t& filled) {
     const std::uint8_t* const from = mIn.Peek();
     const std::uint8_t* const end = from + mIn.Buffered();
     // The run is measured first, so room is made only for elements that are there (and grows at
