@@ -31,7 +31,8 @@ class Builder {
  public:
   explicit Builder(std::uint64_t dataSize) : mIds(static_cast<std::size_t>(dataSize / 12 + 64)), mDataSize(dataSize) {}
 
-  void Take(Decoder& d) {
+  // The objects the decoder decoded last. Inlined into the reading loop, its one caller.
+  [[gnu::always_inline]] void Take(Decoder& d) {
     std::span<Decoded> objects = d.Objects();
     for (std::size_t i = 0; i < objects.size(); ++i) {
       Decoded& o = objects[i];

@@ -48,8 +48,8 @@ class Decoder {
 
   // Decodes the next top-level object with everything written inside it into Objects(); End after
   // the end record. The caller tries the in-place reading first (NrbfInPlace.h): an entry read
-  // there skips all this.
-  Got Next() {
+  // there skips all this. Inlined into the reading loop, its one caller.
+  [[gnu::always_inline]] Got Next() {
     for (;;) {
       std::uint64_t at = mIn.Offset();
       auto rt = static_cast<RecordType>(mIn.ReadByte());
