@@ -114,7 +114,7 @@ class VP {
 
     // The entries of a loaded store sit together in blocks the reader fills; any other entry comes
     // from the heap. Deleting through std::unique_ptr<IPref> reaches these, so both kinds are owned
-    // the same way (see persistence/EntryMemory.h).
+    // the same way (see persistence/detail/EntryMemory.h).
     static void* operator new(std::size_t size) { return EntryMemory::AllocateOnHeap(size); }
     static void operator delete(void* p, std::size_t size) noexcept { EntryMemory::Release(p, size); }
 
