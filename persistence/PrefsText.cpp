@@ -8,6 +8,7 @@
 #include <typeinfo>
 #include <vector>
 
+#include "host/core/NumberText.h"
 #include "persistence/detail/Base64.h"
 
 namespace VantorEngine::Serialization {
@@ -24,10 +25,10 @@ std::string Number(F v) {
   constexpr int shortDigits = sizeof(F) == 4 ? 7 : 15;
   constexpr int longDigits = sizeof(F) == 4 ? 9 : 17;
   char buf[64];
-  auto r = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::general, shortDigits);
+  auto r = Host::NumberText::ToCharsGeneral(buf, buf + sizeof buf, v, shortDigits);
   F back{};
-  std::from_chars(buf, r.ptr, back);
-  if (back != v) r = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::general, longDigits);
+  Host::NumberText::FromChars(buf, r.ptr, back);
+  if (back != v) r = Host::NumberText::ToCharsGeneral(buf, buf + sizeof buf, v, longDigits);
   return std::string(buf, r.ptr);
 }
 

@@ -33,6 +33,7 @@
 #include <pugixml.hpp>
 
 #include "host/resources/XmlReading.h"
+#include "host/core/NumberText.h"
 #include "persistence/detail/Utf8.h"
 #include "persistence/VP.h"
 
@@ -63,7 +64,7 @@ std::string Number(F v) {
   if (std::isnan(v)) return "NaN";
   if (std::isinf(v)) return v > 0 ? "INF" : "-INF";
   char buf[64];
-  auto r = std::to_chars(buf, buf + sizeof buf, v);
+  auto r = Host::NumberText::ToChars(buf, buf + sizeof buf, v);
   return std::string(buf, r.ptr);
 }
 
@@ -75,7 +76,7 @@ T ParseNumber(std::string_view s, const char* what) {
     if (s == "-INF") return -std::numeric_limits<T>::infinity();
   }
   T v{};
-  auto r = std::from_chars(s.data(), s.data() + s.size(), v);
+  auto r = Host::NumberText::FromChars(s.data(), s.data() + s.size(), v);
   if (r.ec != std::errc() || r.ptr != s.data() + s.size()) Bad(std::string(what) + " '" + std::string(s) + "'");
   return v;
 }

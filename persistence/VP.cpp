@@ -9,6 +9,7 @@
 
 #include "engine/core/Debugger.h"
 #include "engine/core/PreferenceSeam.h"
+#include "host/core/NumberText.h"
 #include "host/system/Application.h"
 #include "host/system/Files.h"
 #include "host/system/Log.h"
@@ -141,7 +142,7 @@ void ReportOtherValueType(PrefType type, const VP::IPref& entry, std::string_vie
 template <class F>
 std::string RoundTrip(F v) {
   char buf[64];
-  auto r = std::to_chars(buf, buf + sizeof buf, v);
+  auto r = Host::NumberText::ToChars(buf, buf + sizeof buf, v);
   return std::string(buf, r.ptr);
 }
 

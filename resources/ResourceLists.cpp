@@ -5,6 +5,7 @@
 #include <stdexcept>
 
 #include "engine/core/Debugger.h"
+#include "host/core/NumberText.h"
 #include "host/core/TypeName.h"
 #include "host/resources/Resources.h"
 
@@ -54,7 +55,7 @@ std::vector<float> ParseFloats(const pugi::xml_node& node, std::string_view s) {
     std::size_t start = i;
     while (i < s.size() && s[i] != ' ' && s[i] != '\t') ++i;
     float v = 0;
-    auto [end, ec] = std::from_chars(s.data() + start, s.data() + i, v);
+    auto [end, ec] = Host::NumberText::FromChars(s.data() + start, s.data() + i, v);
     if (ec != std::errc() || end != s.data() + i || !std::isfinite(v))
       Fault(node, "\"" + std::string(s.substr(start, i - start)) + "\" is not a number");
     out.push_back(v);
@@ -64,7 +65,7 @@ std::vector<float> ParseFloats(const pugi::xml_node& node, std::string_view s) {
 
 std::string FloatText(float v) {
   char buf[32];
-  auto [end, ec] = std::to_chars(buf, buf + sizeof buf, v);
+  auto [end, ec] = Host::NumberText::ToChars(buf, buf + sizeof buf, v);
   return ec == std::errc() ? std::string(buf, end) : std::string("0");
 }
 

@@ -1,4 +1,5 @@
 #include "animation/detail/XmlText.h"
+#include "host/core/NumberText.h"
 
 #include <array>
 #include <charconv>
@@ -54,7 +55,7 @@ std::string FormatNumber(float value) {
   if (std::isnan(value)) return "NaN";
   if (std::isinf(value)) return value > 0 ? "Infinity" : "-Infinity";
   std::array<char, 32> buf{};
-  auto [end, ec] = std::to_chars(buf.data(), buf.data() + buf.size(), value, std::chars_format::general, 7);
+  auto [end, ec] = Host::NumberText::ToCharsGeneral(buf.data(), buf.data() + buf.size(), value, 7);
   if (ec != std::errc()) return "0";
   std::string out(buf.data(), end);
   // Exponents as the editor tools of this format write them ("1E-05").
@@ -74,10 +75,10 @@ std::optional<float> ParseNumber(std::string_view text) {
   for (char c : s)
     if (!((c >= '0' && c <= '9') || c == '.' || c == 'e' || c == 'E' || c == '+' || c == '-')) return std::nullopt;
   float value = 0;
-  auto [ptr, ec] = std::from_chars(s.data(), s.data() + s.size(), value, std::chars_format::general);
+  auto [ptr, ec] = Host::NumberText::FromChars(s.data(), s.data() + s.size(), value);
   if (ec == std::errc::result_out_of_range) {
     double wide = 0;
-    auto [p2, ec2] = std::from_chars(s.data(), s.data() + s.size(), wide, std::chars_format::general);
+    auto [p2, ec2] = Host::NumberText::FromChars(s.data(), s.data() + s.size(), wide);
     if (p2 != s.data() + s.size()) return std::nullopt;
     if (ec2 == std::errc() && std::fabs(wide) <= std::numeric_limits<float>::max()) return static_cast<float>(wide);
     // Too small even for a double: zero. Too large: refused.

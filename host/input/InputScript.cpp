@@ -7,6 +7,7 @@
 #include <stdexcept>
 #include <system_error>
 
+#include "host/core/NumberText.h"
 #include "host/core/TextWords.h"
 #include "host/system/Files.h"
 #include "host/system/Log.h"
@@ -75,7 +76,7 @@ Int ParseInt(std::string_view token, const char* what, Int lo, Int hi) {
 
 float ParseCoordinate(std::string_view token) {
   float v = 0;
-  auto r = std::from_chars(token.data(), token.data() + token.size(), v);
+  auto r = Host::NumberText::FromChars(token.data(), token.data() + token.size(), v);
   if (r.ptr != token.data() + token.size() || (r.ec != std::errc{} && r.ec != std::errc::result_out_of_range))
     throw Fail("coordinate " + Quote(token) + " is not a number");
   if (r.ec == std::errc{} && !std::isfinite(v)) throw Fail("coordinate " + Quote(token) + " is not a finite number");
@@ -108,7 +109,7 @@ void Append(std::string& out, std::int64_t v) {
 
 void Append(std::string& out, float v) {
   char buf[32];
-  auto r = std::to_chars(buf, buf + sizeof buf, v);  // shortest text that reads back as the same float
+  auto r = Host::NumberText::ToChars(buf, buf + sizeof buf, v);  // shortest text that reads back as the same float
   out.append(buf, r.ptr);
 }
 

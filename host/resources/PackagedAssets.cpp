@@ -5,6 +5,7 @@
 #include <cmath>
 #include <stdexcept>
 
+#include "host/core/NumberText.h"
 #include "host/core/TextWords.h"
 #include "host/scene/SceneObject.h"
 
@@ -23,7 +24,7 @@ std::string_view Trim(std::string_view s) {
 
 float ObjFloat(std::string_view word, int line) {
   float v = 0;
-  auto [end, ec] = std::from_chars(word.data(), word.data() + word.size(), v);
+  auto [end, ec] = Host::NumberText::FromChars(word.data(), word.data() + word.size(), v);
   if (ec != std::errc() || end != word.data() + word.size() || !std::isfinite(v))
     ObjFault(line, "\"" + std::string(word) + "\" is not a number");
   return v;

@@ -8,6 +8,7 @@
 
 #include <pugixml.hpp>
 
+#include "host/core/NumberText.h"
 #include "host/presentation/Font.h"
 #include "host/presentation/Gui.h"
 #include "host/presentation/Material.h"
@@ -50,7 +51,7 @@ std::vector<float> Floats(const pugi::xml_node& node, const char* attribute, std
     std::size_t start = i;
     while (i < s.size() && s[i] != ' ' && s[i] != '\t' && s[i] != '\n' && s[i] != '\r') ++i;
     float v = 0;
-    auto [end, ec] = std::from_chars(s.data() + start, s.data() + i, v);
+    auto [end, ec] = Host::NumberText::FromChars(s.data() + start, s.data() + i, v);
     if (ec != std::errc() || end != s.data() + i || !std::isfinite(v))
       Fault(node, std::string(attribute) + ": \"" + std::string(s.substr(start, i - start)) + "\" is not a number");
     out.push_back(v);

@@ -10,6 +10,7 @@
 #include <string_view>
 #include <system_error>
 
+#include "host/core/NumberText.h"
 #include "host/system/Application.h"
 #include "host/input/InputScript.h"
 #include "host/system/Log.h"
@@ -42,7 +43,7 @@ bool ParseWhole(std::string_view text, Int lo, Int hi, Int& out) {
 
 bool ParseDecimal(std::string_view text, double lo, double hi, double& out) {
   double v = 0;
-  auto r = std::from_chars(text.data(), text.data() + text.size(), v);
+  auto r = Host::NumberText::FromChars(text.data(), text.data() + text.size(), v);
   if (r.ec != std::errc{} || r.ptr != text.data() + text.size() || !std::isfinite(v) || v <= lo || v > hi) return false;
   out = v;
   return true;

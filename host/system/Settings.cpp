@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <stdexcept>
 
+#include "host/core/NumberText.h"
 #include "host/system/Application.h"
 #include "host/system/Files.h"
 #include "host/system/Log.h"
@@ -52,7 +53,7 @@ std::string Unescape(std::string_view s, int line) {
 
 std::string FormatFloat(float v) {
   char buf[64];
-  auto r = std::to_chars(buf, buf + sizeof buf, v);
+  auto r = Host::NumberText::ToChars(buf, buf + sizeof buf, v);
   return std::string(buf, r.ptr);
 }
 }  // namespace
@@ -133,7 +134,7 @@ SettingsStore SettingsStore::Parse(std::string_view text) {
       store.SetInt(key, v);
     } else if (kind == 'f') {
       float v = 0;
-      auto r = std::from_chars(raw.data(), raw.data() + raw.size(), v);
+      auto r = Host::NumberText::FromChars(raw.data(), raw.data() + raw.size(), v);
       if (r.ec != std::errc{} || r.ptr != raw.data() + raw.size()) throw err("bad float");
       store.SetFloat(key, v);
     } else if (kind == 's') {

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "host/core/NumberText.h"
 #include "host/system/Files.h"
 #include "support/HeadlessWorld.h"
 
@@ -36,7 +37,7 @@ InputScriptEvent Resize(std::int64_t frame, int w, int h) {
 
 std::string Num(float v) {
   char buf[32];
-  auto r = std::to_chars(buf, buf + sizeof buf, v);
+  auto r = Host::NumberText::ToChars(buf, buf + sizeof buf, v);
   return std::string(buf, r.ptr);
 }
 
