@@ -13,6 +13,7 @@
 #include <type_traits>
 #include <typeinfo>
 
+#include "host/core/BitCast.h"
 #include "persistence/Nrbf.h"
 #include "persistence/detail/NrbfNames.h"
 #include "persistence/detail/NrbfWire.h"
@@ -72,8 +73,8 @@ class Cursor {
   }
   void Int32(std::int32_t v) { Store(static_cast<std::uint32_t>(v)); }
   void Int64(std::int64_t v) { Store(static_cast<std::uint64_t>(v)); }
-  void Single(float v) { Store(std::bit_cast<std::uint32_t>(v)); }
-  void Double(double v) { Store(std::bit_cast<std::uint64_t>(v)); }
+  void Single(float v) { Store(Host::BitCast<std::uint32_t>(v)); }
+  void Double(double v) { Store(Host::BitCast<std::uint64_t>(v)); }
   void Value(int v) { Int32(v); }
   void Value(float v) { Single(v); }
   void Value(double v) { Double(v); }

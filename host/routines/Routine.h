@@ -18,7 +18,7 @@
 // A routine waiting for time sits in a timer queue and costs nothing per frame. Stopping a routine
 // destroys its frame; a routine that stops itself (or its behaviour) finishes the step in progress.
 
-#include <coroutine>
+#include "host/routines/Coroutine.h"
 #include <cstddef>
 #include <cstdint>
 #include <exception>
@@ -66,9 +66,9 @@ class Routine {
     std::uint32_t generation = 0;
     WaitKind wait = WaitKind::None;  // what it is parked on
 
-    Routine get_return_object() { return Routine(std::coroutine_handle<promise_type>::from_promise(*this)); }
-    std::suspend_always initial_suspend() noexcept { return {}; }
-    std::suspend_always final_suspend() noexcept { return {}; }
+    Routine get_return_object() { return Routine(Coro::coroutine_handle<promise_type>::from_promise(*this)); }
+    Coro::suspend_always initial_suspend() noexcept { return {}; }
+    Coro::suspend_always final_suspend() noexcept { return {}; }
     void return_void() noexcept {}
     void unhandled_exception() noexcept {
       detail::StoreRoutineException(std::current_exception());
@@ -78,7 +78,7 @@ class Routine {
     static void* operator new(std::size_t size) { return detail::AllocateFrame(size); }
     static void operator delete(void* p, std::size_t size) noexcept { detail::FreeFrame(p, size); }
   };
-  using Handle = std::coroutine_handle<promise_type>;
+  using Handle = Coro::coroutine_handle<promise_type>;
 
   Routine() = default;
   Routine(Routine&& o) noexcept : mHandle(std::exchange(o.mHandle, {})) {}

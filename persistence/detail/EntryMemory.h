@@ -36,8 +36,11 @@ struct Block {
   std::size_t bytes;  // the whole block, header included
 };
 
-// The word in front of every entry.
-using Prefix = Block*;
+// The word in front of every entry: 8 bytes also where pointers have 4 (wasm32), so the entry after
+// it stays on an 8-byte boundary.
+struct alignas(8) Prefix {
+  Block* block;
+};
 inline constexpr std::size_t kPrefixBytes = sizeof(Prefix);
 // Entries are placed on 8-byte boundaries; the header keeps the first one there.
 inline constexpr std::size_t kAlign = 8;
@@ -71,14 +74,14 @@ inline void Unref(Block* b) noexcept {
 inline void* AllocateOnHeap(std::size_t size) {
   static_assert(alignof(std::max_align_t) >= kAlign);
   auto* prefix = static_cast<Prefix*>(::operator new(kPrefixBytes + size));
-  *prefix = nullptr;
+  prefix->block = nullptr;
   return prefix + 1;
 }
 
 // Gives back the room of a destroyed object of `size` bytes. Pref's operator delete.
 inline void Release(void* object, std::size_t size) noexcept {
   Prefix* prefix = static_cast<Prefix*>(object) - 1;
-  Block* block = *prefix;
+  Block* block = prefix->block;
   if (!block) {
     ::operator delete(static_cast<void*>(prefix));
     return;
@@ -120,7 +123,7 @@ class EntryArena {
     std::byte* slot = mPos;
     Unpoison(slot, SlotBytes(sizeof(P)));
     auto* prefix = reinterpret_cast<Prefix*>(slot);
-    *prefix = mBlock;
+    prefix->block = mBlock;
     ++mBlock->live;
     mPos += SlotBytes(sizeof(P));
     try {

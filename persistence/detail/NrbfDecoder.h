@@ -15,6 +15,7 @@
 #include <utility>
 #include <vector>
 
+#include "host/core/BitCast.h"
 #include "persistence/ByteSource.h"
 #include "persistence/detail/NrbfClasses.h"
 #include "persistence/detail/NrbfFault.h"
@@ -191,11 +192,11 @@ class Decoder {
         break;
       case PrimitiveType::Single:
         v.kind = Value::Kind::Single;
-        v.f32 = std::bit_cast<float>(static_cast<std::uint32_t>(Int32()));
+        v.f32 = Host::BitCast<float>(static_cast<std::uint32_t>(Int32()));
         break;
       case PrimitiveType::Double:
         v.kind = Value::Kind::Double;
-        v.f64 = std::bit_cast<double>(static_cast<std::uint64_t>(Int64()));
+        v.f64 = Host::BitCast<double>(static_cast<std::uint64_t>(Int64()));
         break;
       default: Fail(at, "primitive type " + std::to_string(static_cast<int>(p)) + " is not used by the store");
     }

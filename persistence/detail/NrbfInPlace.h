@@ -11,6 +11,7 @@
 #include <type_traits>
 #include <utility>
 
+#include "host/core/BitCast.h"
 #include "persistence/ByteSource.h"
 #include "persistence/detail/NrbfClasses.h"
 #include "persistence/detail/NrbfDecoder.h"
@@ -193,9 +194,9 @@ class InPlaceReader {
       if (*v > 1) return false;
       u.value = *v == 1;
     } else if constexpr (sizeof(T) == 4) {
-      u.value = std::bit_cast<T>(LoadInt32(v));
+      u.value = Host::BitCast<T>(LoadInt32(v));
     } else {
-      u.value = std::bit_cast<T>(LoadInt64(v));
+      u.value = Host::BitCast<T>(LoadInt64(v));
     }
     u.typeValue = LoadInt32(p + R::Type + PrefTypeRecord::Value);
     u.offset = mIn.Offset();
@@ -266,7 +267,7 @@ class InPlaceReader {
       case PrimitiveType::Single:
         if (left < static_cast<std::ptrdiff_t>(kInt32Bytes)) return nullptr;
         v.kind = Value::Kind::Single;
-        v.f32 = std::bit_cast<float>(static_cast<std::uint32_t>(LoadInt32(p)));
+        v.f32 = Host::BitCast<float>(static_cast<std::uint32_t>(LoadInt32(p)));
         return p + kInt32Bytes;
       case PrimitiveType::Int64:
         if (left < static_cast<std::ptrdiff_t>(kInt64Bytes)) return nullptr;
@@ -276,7 +277,7 @@ class InPlaceReader {
       case PrimitiveType::Double:
         if (left < static_cast<std::ptrdiff_t>(kInt64Bytes)) return nullptr;
         v.kind = Value::Kind::Double;
-        v.f64 = std::bit_cast<double>(static_cast<std::uint64_t>(LoadInt64(p)));
+        v.f64 = Host::BitCast<double>(static_cast<std::uint64_t>(LoadInt64(p)));
         return p + kInt64Bytes;
       default: return nullptr;
     }

@@ -14,6 +14,7 @@
 #include <string_view>
 #include <vector>
 
+#include "host/core/BitCast.h"
 #include "persistence/VP.h"
 #include "support/HeadlessWorld.h"
 
@@ -76,8 +77,8 @@ class Record {
     for (int i = 0; i < 8; ++i) Byte(static_cast<int>((static_cast<std::uint64_t>(v) >> (8 * i)) & 0xFF));
     return *this;
   }
-  Record& Single(float v) { return Int32(std::bit_cast<std::int32_t>(v)); }
-  Record& Double(double v) { return Int64(std::bit_cast<std::int64_t>(v)); }
+  Record& Single(float v) { return Int32(Host::BitCast<std::int32_t>(v)); }
+  Record& Double(double v) { return Int64(Host::BitCast<std::int64_t>(v)); }
   // Length-prefixed UTF-8 text (7 bits per length byte).
   Record& Text(std::string_view s) {
     std::uint32_t n = static_cast<std::uint32_t>(s.size());
