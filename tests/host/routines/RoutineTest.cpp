@@ -273,6 +273,9 @@ TEST_F(Routines, StoppedWaitsDoNotPileUp) {
 }
 
 TEST_F(Routines, WorkFromOtherThreadsRunsOnTheMainThreadInTheNextFrame) {
+#ifdef __EMSCRIPTEN__
+  GTEST_SKIP() << "the web build has no second thread";
+#endif
   std::vector<int> order;
   std::thread::id ranOn;
   std::thread other([&] {

@@ -1,0 +1,56 @@
+# The web build (emcmake cmake ... with Debian's emscripten): only what builds for the browser.
+# No desktop window (there is no SDL2 for the web here), no EGL offscreen capture, no content build;
+# the tools, benchmarks, the app and the game come in later steps.
+#
+# pugixml and Box2D have no web build in Debian: their Debian source packages are unpacked in the
+# build tree (tools/web-sources.sh) and built here with emscripten, as part of this build.
+
+set(VANTOR_BUILD_BENCH OFF CACHE BOOL "" FORCE)
+set(VANTOR_BUILD_FUZZ OFF CACHE BOOL "" FORCE)
+
+# Exceptions are caught in the project (parsing helpers throw), which emscripten leaves off unless
+# told; the memory grows as a native heap does.
+add_compile_options(-fexceptions)
+add_link_options(-fexceptions -sALLOW_MEMORY_GROWTH=1)
+
+set(VANTOR_WEB_SOURCES "${CMAKE_BINARY_DIR}/debian-sources")
+execute_process(COMMAND ${PROJECT_SOURCE_DIR}/tools/web-sources.sh ${VANTOR_WEB_SOURCES} pugixml box2d
+                RESULT_VARIABLE fetched)
+if(NOT fetched EQUAL 0)
+  message(FATAL_ERROR "Could not unpack the Debian sources of pugixml and Box2D (tools/web-sources.sh)")
+endif()
+
+# Third-party code: built as it comes, without our warning flags, and not installed.
+set(BUILD_SHARED_LIBS OFF)
+set(BOX2D_BUILD_UNIT_TESTS OFF CACHE BOOL "" FORCE)
+set(BOX2D_BUILD_TESTBED OFF CACHE BOOL "" FORCE)
+set(BOX2D_BUILD_DOCS OFF CACHE BOOL "" FORCE)
+add_subdirectory(${VANTOR_WEB_SOURCES}/pugixml ${CMAKE_BINARY_DIR}/pugixml EXCLUDE_FROM_ALL SYSTEM)
+add_subdirectory(${VANTOR_WEB_SOURCES}/box2d ${CMAKE_BINARY_DIR}/box2d EXCLUDE_FROM_ALL SYSTEM)
+add_library(box2d::box2d ALIAS box2d)
+
+# find_package() of the two then finds the targets made above.
+set(VANTOR_WEB_CONFIGS "${CMAKE_BINARY_DIR}/web-configs")
+foreach(pkg pugixml box2d)
+  file(WRITE ${VANTOR_WEB_CONFIGS}/${pkg}-config.cmake "# ${pkg} is built from source in this tree (cmake/Web.cmake).\n")
+  set(${pkg}_DIR ${VANTOR_WEB_CONFIGS} CACHE PATH "" FORCE)
+endforeach()
+file(WRITE ${VANTOR_WEB_CONFIGS}/box2d-config-version.cmake "set(PACKAGE_VERSION 2.4.1)\nset(PACKAGE_VERSION_COMPATIBLE TRUE)\n")
+
+# GoogleTest from Debian's sources (/usr/src/googletest), compiled by emcc.
+if(VANTOR_BUILD_TESTS)
+  set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
+  set(gtest_disable_pthreads ON CACHE BOOL "" FORCE)
+  add_subdirectory(/usr/src/googletest ${CMAKE_BINARY_DIR}/googletest EXCLUDE_FROM_ALL SYSTEM)
+  # Tests read their fixtures from the source tree through node's file system, and are run by node
+  # (without the fetch that makes emscripten's loader look for the wasm file over the network).
+  set(VANTOR_WEB_TEST_LINK_OPTIONS -sNODERAWFS=1 -sEXIT_RUNTIME=1)
+  find_program(VANTOR_NODE node REQUIRED)
+  set(CMAKE_CROSSCOMPILING_EMULATOR ${VANTOR_NODE} --no-experimental-fetch)
+endif()
+
+# Debian's stb headers, seen as <stb/...> without the rest of /usr/include (the host's glibc headers
+# must not reach emscripten's).
+set(VANTOR_WEB_STB_ROOT "${CMAKE_BINARY_DIR}/stb-include")
+file(MAKE_DIRECTORY ${VANTOR_WEB_STB_ROOT})
+file(CREATE_LINK /usr/include/stb ${VANTOR_WEB_STB_ROOT}/stb SYMBOLIC)
