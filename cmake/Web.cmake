@@ -11,6 +11,9 @@ set(VANTOR_BUILD_FUZZ OFF CACHE BOOL "" FORCE)
 # Exceptions are caught in the project (parsing helpers throw), which emscripten leaves off unless
 # told; the memory grows as a native heap does.
 add_compile_options(-fexceptions)
+# Its clang takes the experimental coroutine names (host/routines/Coroutine.h) and warns that a
+# later version will not; this one is the one Debian ships.
+add_compile_options(-Wno-deprecated-experimental-coroutine)
 add_link_options(-fexceptions -sALLOW_MEMORY_GROWTH=1)
 
 set(VANTOR_WEB_SOURCES "${CMAKE_BINARY_DIR}/debian-sources")
