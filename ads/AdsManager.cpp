@@ -1,10 +1,10 @@
 #include "ads/AdsManager.h"
 
+#include "host/scene/Time.h"
+#include "host/scene/World.h"
 #include "host/system/Log.h"
 #include "host/system/MainThread.h"
 #include "host/system/Settings.h"
-#include "host/scene/Time.h"
-#include "host/scene/World.h"
 
 namespace VantorEngine {
 

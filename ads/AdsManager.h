@@ -19,9 +19,9 @@
 #include <memory>
 #include <string>
 
+#include "host/ads/AdNetwork.h"
 #include "host/objects/Object.h"
 #include "host/scene/SceneObject.h"
-#include "host/ads/AdNetwork.h"
 
 namespace VantorEngine {
 

@@ -1,9 +1,9 @@
 #include "ads/AdsManager4Video.h"
 
+#include "host/scene/World.h"
 #include "host/system/Log.h"
 #include "host/system/MainThread.h"
 #include "host/system/Settings.h"
-#include "host/scene/World.h"
 
 namespace VantorEngine {
 

@@ -7,8 +7,8 @@
 
 #include "animation/detail/XmlText.h"
 #include "engine/core/Debugger.h"
-#include "host/system/Log.h"
 #include "host/presentation/RectTransform.h"
+#include "host/system/Log.h"
 
 namespace VantorEngine {
 
@@ -313,9 +313,7 @@ TeskFade::TeskFade(Host::Ref<Host::Transform> target) : TeskAnimation(target) {
   SetAnimationType(TeskAnimationType::Fade);
 }
 
-bool TeskFade::SameFamily(const TeskAnimation& other) const {
-  return dynamic_cast<const TeskFade*>(&other) != nullptr;
-}
+bool TeskFade::SameFamily(const TeskAnimation& other) const { return dynamic_cast<const TeskFade*>(&other) != nullptr; }
 
 void TeskFade::Copy(const TeskAnimation& other) {
   TeskAnimation::Copy(other);

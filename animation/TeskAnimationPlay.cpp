@@ -46,8 +46,7 @@ void TeskAnimation::Launch(InterpolablePtr tween, bool withRotationMode) {
   });
   if (mEase == Interpolations::EaseType::Custom)
     tween->SetEase(mMotion ? std::optional<Host::AnimationCurve>(*mMotion) : std::nullopt);
-  else
-    tween->SetEase(mEase);
+  else tween->SetEase(mEase);
   interpolation = tween;
   tween->Start();
 }
@@ -58,18 +57,14 @@ void TeskTranslation::Start() {
   if (!HasTransform()) return;
   Host::RectTransform* rect = rectTransform.Get();
   if (!rect) rect = dynamic_cast<Host::RectTransform*>(Target());
-  if (rect)
-    Launch(RectTransformExtensions::DOMoveAnchor3D(*rect, from, to, Duration()), false);
-  else
-    Launch(TransformExtensions::DOMoveLocal(*Target(), from, to, Duration()), false);
+  if (rect) Launch(RectTransformExtensions::DOMoveAnchor3D(*rect, from, to, Duration()), false);
+  else Launch(TransformExtensions::DOMoveLocal(*Target(), from, to, Duration()), false);
 }
 
 void TeskTranslation::Reset() {
   if (!HasTransform()) return;
-  if (auto* rect = dynamic_cast<Host::RectTransform*>(Target()))
-    rect->SetAnchoredPosition3D(from);
-  else
-    Target()->SetLocalPosition(from);
+  if (auto* rect = dynamic_cast<Host::RectTransform*>(Target())) rect->SetAnchoredPosition3D(from);
+  else Target()->SetLocalPosition(from);
 }
 
 void TeskTranslation::CopyTransformValues(bool isFrom) {
@@ -83,9 +78,9 @@ void TeskTranslation::CopyTransformValues(bool isFrom) {
 
 void TeskRotation::Start() {
   if (!HasTransform()) return;
-  Launch(TransformExtensions::DORotate(*Target(), Host::Quaternion::Euler(from), Host::Quaternion::Euler(to),
-                                       Duration()),
-         true);
+  Launch(
+      TransformExtensions::DORotate(*Target(), Host::Quaternion::Euler(from), Host::Quaternion::Euler(to), Duration()),
+      true);
 }
 
 void TeskRotation::Reset() {
@@ -125,7 +120,8 @@ void TeskFade::Start() {
   InterpolablePtr tween;
   switch (FadableComponentType()) {
     case FadableComponent::CanvasGroup:
-      if (auto* c = Need<Host::CanvasGroup>(t, "CanvasGroup")) tween = CanvasGroupExtensions::DOFade(*c, from, to, Duration());
+      if (auto* c = Need<Host::CanvasGroup>(t, "CanvasGroup"))
+        tween = CanvasGroupExtensions::DOFade(*c, from, to, Duration());
       break;
     case FadableComponent::Text:
       if (auto* c = Need<Host::Label>(t, "Label")) tween = TextExtensions::DOFade(*c, from, to, Duration());
@@ -137,8 +133,7 @@ void TeskFade::Start() {
     case FadableComponent::Image:
       if (auto* c = Need<Host::Image>(t, "Image")) tween = ImageExtensions::DOFade(*c, from, to, Duration());
       break;
-    default:
-      return;
+    default: return;
   }
   Launch(tween, false);
 }
@@ -158,8 +153,7 @@ void TeskFade::Reset() {
     case FadableComponent::Image:
       if (auto* c = Need<Host::Image>(t, "Image")) ImageExtensions::SetAlpha(*c, from);
       break;
-    default:
-      break;
+    default: break;
   }
 }
 
@@ -180,8 +174,7 @@ void TeskFade::CopyTransformValues(bool isFrom) {
     case FadableComponent::Image:
       if (auto* c = Need<Host::Image>(t, "Image")) alpha = c->GetColor().a;
       break;
-    default:
-      break;
+    default: break;
   }
   if (alpha) (isFrom ? from : to) = *alpha;
 }

@@ -8,9 +8,9 @@
 #include "engine/collections/ListExtensions.h"
 #include "engine/core/Debugger.h"
 #include "engine/core/Vantor.h"
+#include "host/resources/XmlReading.h"
 #include "host/system/Application.h"
 #include "host/system/Files.h"
-#include "host/resources/XmlReading.h"
 
 namespace VantorEngine {
 
@@ -111,16 +111,20 @@ float Extreme(const std::optional<TeskSequence::PlayList>& animations, Pick pick
 }  // namespace
 
 float TeskSequence::MinDelay() const {
-  return Extreme(mAnimations, [](const TeskAnimation& r) { return r.Delay(); }, false);
+  return Extreme(
+      mAnimations, [](const TeskAnimation& r) { return r.Delay(); }, false);
 }
 float TeskSequence::MaxDelay() const {
-  return Extreme(mAnimations, [](const TeskAnimation& r) { return r.Delay(); }, true);
+  return Extreme(
+      mAnimations, [](const TeskAnimation& r) { return r.Delay(); }, true);
 }
 float TeskSequence::MinDuration() const {
-  return Extreme(mAnimations, [](const TeskAnimation& r) { return r.Duration(); }, false);
+  return Extreme(
+      mAnimations, [](const TeskAnimation& r) { return r.Duration(); }, false);
 }
 float TeskSequence::MaxDuration() const {
-  return Extreme(mAnimations, [](const TeskAnimation& r) { return r.Delay() + r.Duration(); }, true);
+  return Extreme(
+      mAnimations, [](const TeskAnimation& r) { return r.Delay() + r.Duration(); }, true);
 }
 
 void TeskSequence::AddAnimation(TeskAnimationType type) {

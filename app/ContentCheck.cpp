@@ -26,7 +26,8 @@ bool CheckContent(const std::string& folder, std::string& problem) {
   }
   fs::path list = fs::path(folder) / "content.list";
   if (!fs::is_regular_file(list, ec)) {
-    problem = "The game's content folder \"" + folder + "\" is not a built content folder: it has no content.list" + hint;
+    problem =
+        "The game's content folder \"" + folder + "\" is not a built content folder: it has no content.list" + hint;
     return false;
   }
   std::ifstream in(list);
@@ -39,7 +40,8 @@ bool CheckContent(const std::string& folder, std::string& problem) {
     ++named;
     fs::path p(line);
     if (!Inside(p)) {
-      problem = "The game's content folder \"" + folder + "\" has a damaged content.list (\"" + line + "\" is not a file inside it)";
+      problem = "The game's content folder \"" + folder + "\" has a damaged content.list (\"" + line +
+                "\" is not a file inside it)";
       return false;
     }
     fs::path file = fs::path(folder) / p;

@@ -27,14 +27,14 @@
 #include "game/Bot.h"
 #include "game/Controller.h"
 #include "game/Model.h"
-#include "host/system/Application.h"
-#include "host/system/Log.h"
-#include "host/runner/Runner.h"
-#include "host/scene/Time.h"
-#include "host/scene/World.h"
 #include "host/ads/AdNetwork.h"
 #include "host/backends/desktop/DesktopBackend.h"
 #include "host/backends/offscreen/OffscreenBackend.h"
+#include "host/runner/Runner.h"
+#include "host/scene/Time.h"
+#include "host/scene/World.h"
+#include "host/system/Application.h"
+#include "host/system/Log.h"
 
 namespace {
 
@@ -97,7 +97,8 @@ GameOptions ParseGameOptions(const Host::RunOptions& host) {
     if (a == "--bot") {
       o.bot = true;
     } else if (ValueOf(a, "--bot-skill", value) || a == "--bot-skill") {
-      if (!ParseSkill(value, o.skill)) o.errors.push_back("Bad argument " + a + ": --bot-skill takes a decimal from 0 to 1");
+      if (!ParseSkill(value, o.skill))
+        o.errors.push_back("Bad argument " + a + ": --bot-skill takes a decimal from 0 to 1");
     } else if (ValueOf(a, "--bot-games", value) || a == "--bot-games") {
       if (!ParseCount(value, 1, kMaxBotGames, o.games))
         o.errors.push_back("Bad argument " + a + ": --bot-games takes a whole number from 1 to 1000000");
@@ -145,8 +146,8 @@ class ProgressWatch : public Host::Behaviour {
     std::int64_t sinceEnd = frame - lastGameEnd;
     if (stuck || (sinceScore < kScoreFrames && sinceEnd < kGameFrames)) return;
     stuck = true;
-    Host::Log::Error("The game made no progress for " + std::to_string(std::min(sinceScore, sinceEnd)) + " frames (frame " +
-                     std::to_string(frame) + "): the bot's run ends here");
+    Host::Log::Error("The game made no progress for " + std::to_string(std::min(sinceScore, sinceEnd)) +
+                     " frames (frame " + std::to_string(frame) + "): the bot's run ends here");
     Host::Application::Quit();
   }
 

@@ -3,8 +3,8 @@
 #include "engine/collections/ListExtensions.h"
 #include "engine/core/Debugger.h"
 #include "engine/core/Vantor.h"
-#include "host/system/Settings.h"
 #include "host/scene/World.h"
+#include "host/system/Settings.h"
 #include "host/ui/Slider.h"
 #include "host/ui/Toggle.h"
 

@@ -19,9 +19,9 @@
 #include <vector>
 
 #include "engine/core/Singleton.h"
+#include "host/audio/Audio.h"
 #include "host/core/Math.h"
 #include "host/routines/Routine.h"
-#include "host/audio/Audio.h"
 
 namespace Host {
 class Slider;

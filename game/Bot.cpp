@@ -7,19 +7,17 @@
 #include "game/GameItem.h"
 #include "game/Model.h"
 #include "game/View.h"
-#include "host/system/Application.h"
+#include "host/ads/AdNetwork.h"
+#include "host/presentation/Camera.h"
+#include "host/presentation/RectTransform.h"
 #include "host/scene/Time.h"
 #include "host/scene/World.h"
-#include "host/ads/AdNetwork.h"
-#include "host/presentation/RectTransform.h"
-#include "host/presentation/Camera.h"
+#include "host/system/Application.h"
 
 namespace Skarvik {
 
 namespace {
-bool AdvertShowing() {
-  return VantorEngine::AdsManager::Instance() && Host::AdNetwork::Current().IsShowing();
-}
+bool AdvertShowing() { return VantorEngine::AdsManager::Instance() && Host::AdNetwork::Current().IsShowing(); }
 
 Host::Vector2 ScreenOf(const Host::Camera& camera, Host::Vector3 world) {
   Host::Vector3 s = camera.WorldToScreenPoint(world);

@@ -61,7 +61,7 @@ class Bot : public Host::Behaviour {
   float mDirection = 1;
   Host::Vector2 mPointer;
   float mTravel = 0;
-  float mMiss = 0;  // aim error of this swipe, pixels
+  float mMiss = 0;         // aim error of this swipe, pixels
   bool mCareless = false;  // this swipe does not look out for bombs
   int mCooldown = 0;
   bool mClicking = false;

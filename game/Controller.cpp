@@ -2,6 +2,7 @@
 
 #include <exception>
 
+#include "ads/AdsManager.h"
 #include "audio/SoundManager.h"
 #include "engine/collections/ArrayExtensions.h"
 #include "engine/core/Debugger.h"
@@ -11,14 +12,13 @@
 #include "game/GamePreferences.h"
 #include "game/Model.h"
 #include "game/View.h"
-#include "host/input/Input.h"
 #include "host/core/Random.h"
+#include "host/input/Input.h"
+#include "host/presentation/Camera.h"
 #include "host/scene/Time.h"
 #include "host/scene/World.h"
-#include "host/presentation/Camera.h"
 #include "persistence/R2.h"
 #include "resources/R.h"
-#include "ads/AdsManager.h"
 
 namespace Skarvik {
 

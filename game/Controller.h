@@ -12,9 +12,9 @@
 #include "game/GameEvent.h"
 #include "host/objects/Event.h"
 #include "host/objects/Object.h"
+#include "host/physics/Physics.h"
 #include "host/scene/SceneObject.h"
 #include "host/scene/Template.h"
-#include "host/physics/Physics.h"
 
 namespace Skarvik {
 
@@ -43,12 +43,12 @@ class Controller : public Host::Behaviour {
   // operation. A scene component as object is held by handle and unsubscribed by itself once it is
   // destroyed.
   template <class T, class C>
-    requires std::is_base_of_v<C, T>
+  requires std::is_base_of_v<C, T>
   static void RegisterEvent(GameEvent evt, T& object, void (C::*operation)()) {
     if (Host::Event<>* e = ListeningEvent(evt)) e->Add(object, operation);
   }
   template <class T, class C>
-    requires std::is_base_of_v<C, T>
+  requires std::is_base_of_v<C, T>
   static void UnRegisterEvent(GameEvent evt, T& object, void (C::*operation)()) {
     if (Host::Event<>* e = ListeningEvent(evt)) e->Remove(object, operation);
   }

@@ -125,8 +125,7 @@ void BladeTrail::MoveTo(Host::Vector3 position) {
   // On the blade's own source, so the effect source stays free for the cuts (the big log listens to
   // it), with the player's effect switch and volume.
   if (now - mLastMove > restSeconds && swish)
-    if (auto* source = GetComponent<Host::AudioSource>();
-        source && VantorEngine::SoundManager::Instance()->HasEffect())
+    if (auto* source = GetComponent<Host::AudioSource>(); source && VantorEngine::SoundManager::Instance()->HasEffect())
       source->PlayOneShot(swish, VantorEngine::SoundManager::EffectVolume());
   mLastMove = now;
 }

@@ -9,11 +9,11 @@
 #include <vector>
 
 #include "game/SmallRandom.h"
+#include "host/audio/Audio.h"
 #include "host/core/Math.h"
 #include "host/objects/Object.h"
-#include "host/scene/SceneObject.h"
-#include "host/audio/Audio.h"
 #include "host/presentation/Renderer.h"
+#include "host/scene/SceneObject.h"
 
 namespace Skarvik {
 
@@ -50,9 +50,9 @@ class ChipBurst : public Host::Behaviour {
 // the whole log was and move apart across the cut, turning a little.
 class CutHalves : public Host::Behaviour {
  public:
-  float lean = 14.0f;         // degrees from vertical of the cut line
-  float separation = 0.35f;   // units per second, each half
-  float turn = 25;            // degrees per second, each half, away from the other
+  float lean = 14.0f;        // degrees from vertical of the cut line
+  float separation = 0.35f;  // units per second, each half
+  float turn = 25;           // degrees per second, each half, away from the other
 
  protected:
   void OnEnabled() override;

@@ -4,8 +4,8 @@
 #include "engine/core/Vantor.h"
 #include "engine/pooling/PoolManager.h"
 #include "game/Controller.h"
-#include "host/scene/Time.h"
 #include "host/presentation/Material.h"
+#include "host/scene/Time.h"
 
 namespace Skarvik {
 

@@ -8,10 +8,10 @@
 #include <memory>
 
 #include "game/GameEvent.h"
-#include "host/objects/Object.h"
-#include "host/scene/SceneObject.h"
 #include "host/audio/Audio.h"
+#include "host/objects/Object.h"
 #include "host/presentation/Renderer.h"
+#include "host/scene/SceneObject.h"
 
 namespace Skarvik {
 
@@ -27,7 +27,7 @@ class GameItem : public Host::Behaviour {
   ItemType _type = ItemType::Wood;
   Host::Ref<Host::SceneObject> particle;   // shown when cut, hidden at launch
   std::shared_ptr<Host::AudioClip> sound;  // played when cut
-  bool isTouched = false;  // cut: ignored by the blade, costs no life when it falls
+  bool isTouched = false;                  // cut: ignored by the blade, costs no life when it falls
 
   ItemType itemType() const { return _type; }
 

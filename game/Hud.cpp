@@ -3,9 +3,9 @@
 #include "ads/AdsManager.h"
 #include "game/Controller.h"
 #include "game/Model.h"
-#include "host/system/Application.h"
-#include "host/input/Input.h"
 #include "host/ads/AdNetwork.h"
+#include "host/input/Input.h"
+#include "host/system/Application.h"
 
 namespace Skarvik {
 

@@ -5,8 +5,8 @@
 // network shows an interstitial (with its countdown and a close control).
 
 #include "host/objects/Object.h"
-#include "host/scene/SceneObject.h"
 #include "host/presentation/Graphic.h"
+#include "host/scene/SceneObject.h"
 
 namespace Skarvik {
 
@@ -14,8 +14,8 @@ class Hud : public Host::Behaviour {
  public:
   Host::Ref<Host::SceneObject> titlePanel;
   Host::Ref<Host::SceneObject> pauseButton;
-  Host::Ref<Host::SceneObject> newBest;   // on the end panel: shown when the game set the best
-  Host::Ref<Host::Label> titleBest;       // on the title panel: the best so far
+  Host::Ref<Host::SceneObject> newBest;  // on the end panel: shown when the game set the best
+  Host::Ref<Host::Label> titleBest;      // on the title panel: the best so far
   Host::Ref<Host::SceneObject> advertCard;
   Host::Ref<Host::Label> advertCountdown;
 

@@ -46,9 +46,7 @@ void View::OnFirstFrame() {
   });
 }
 
-void View::AddItem(GameItem& item) {
-  item.GetTransform().SetParent(itemsParent.Get(), false);
-}
+void View::AddItem(GameItem& item) { item.GetTransform().SetParent(itemsParent.Get(), false); }
 
 void View::MoveBlade(Host::Vector3 position) {
   Host::Transform* b = blade.Get();

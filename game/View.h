@@ -12,8 +12,8 @@
 #include "engine/core/Observable.h"
 #include "game/GameItem.h"
 #include "host/objects/Object.h"
-#include "host/scene/SceneObject.h"
 #include "host/presentation/Graphic.h"
+#include "host/scene/SceneObject.h"
 #include "tween/Interpolation.h"
 #include "tween/TweenComponents.h"
 

@@ -50,9 +50,7 @@ template <class T1, class T2, class T3, class TResult>
 class Accessor<T1, T2, T3, TResult> : public IAccessor {
  public:
   explicit Accessor(std::function<TResult(T1, T2, T3)> f) : func(std::move(f)) {}
-  TResult Invoke(T1 a, T2 b, T3 c) const {
-    return func(std::forward<T1>(a), std::forward<T2>(b), std::forward<T3>(c));
-  }
+  TResult Invoke(T1 a, T2 b, T3 c) const { return func(std::forward<T1>(a), std::forward<T2>(b), std::forward<T3>(c)); }
   std::function<TResult(T1, T2, T3)> func;
 };
 

@@ -34,9 +34,9 @@ constexpr int ValueKindOfList(std::size_t list) { return list < 6 ? static_cast<
 
 constexpr std::string_view kPrefClassNames[kValueKinds] = {Names::PrefInt32, Names::PrefSingle, Names::PrefDouble,
                                                            Names::PrefInt64, Names::PrefString, Names::PrefBoolean};
-constexpr PrimitiveType kPrefPrimitive[kValueKinds] = {PrimitiveType::Int32, PrimitiveType::Single,
+constexpr PrimitiveType kPrefPrimitive[kValueKinds] = {PrimitiveType::Int32,  PrimitiveType::Single,
                                                        PrimitiveType::Double, PrimitiveType::Int64,
-                                                       PrimitiveType::Null, PrimitiveType::Boolean};
+                                                       PrimitiveType::Null,   PrimitiveType::Boolean};
 
 // The hash of the text table below: one wide multiply of two words per 16 bytes, whose halves are
 // mixed. The length goes in too, since short texts are read in overlapping words. Both words are
@@ -151,14 +151,26 @@ class Output {
     mPos = mBytes.data();
     mEnd = mPos + mBytes.size();
   }
-  void Byte(std::uint8_t v) { Write(1, [&](Cursor& c) { c.Byte(v); }); }
+  void Byte(std::uint8_t v) {
+    Write(1, [&](Cursor& c) { c.Byte(v); });
+  }
   void Record(RecordType t) { Byte(static_cast<std::uint8_t>(t)); }
-  void Int32(std::int32_t v) { Write(4, [&](Cursor& c) { c.Int32(v); }); }
-  void Int64(std::int64_t v) { Write(8, [&](Cursor& c) { c.Int64(v); }); }
-  void Single(float v) { Write(4, [&](Cursor& c) { c.Single(v); }); }
-  void Double(double v) { Write(8, [&](Cursor& c) { c.Double(v); }); }
+  void Int32(std::int32_t v) {
+    Write(4, [&](Cursor& c) { c.Int32(v); });
+  }
+  void Int64(std::int64_t v) {
+    Write(8, [&](Cursor& c) { c.Int64(v); });
+  }
+  void Single(float v) {
+    Write(4, [&](Cursor& c) { c.Single(v); });
+  }
+  void Double(double v) {
+    Write(8, [&](Cursor& c) { c.Double(v); });
+  }
   void Boolean(bool v) { Byte(v ? 1 : 0); }
-  void Record(RecordType t, std::int32_t v) { Write(5, [&](Cursor& c) { c.Record(t, v); }); }
+  void Record(RecordType t, std::int32_t v) {
+    Write(5, [&](Cursor& c) { c.Record(t, v); });
+  }
   // Length-prefixed UTF-8.
   void String(std::string_view s) {
     CheckLength(s);

@@ -28,8 +28,7 @@ inline constexpr int PrefTypeCount = 11;
 
 // Member names in value order.
 inline constexpr std::array<std::string_view, PrefTypeCount> PrefTypeNames = {
-    "Integer", "Float",   "Double",  "Long",       "String", "Bool",
-    "Vector2", "Vector3", "Vector4", "Quaternion", "Color",
+    "Integer", "Float", "Double", "Long", "String", "Bool", "Vector2", "Vector3", "Vector4", "Quaternion", "Color",
 };
 
 constexpr bool IsDefined(PrefType type) {

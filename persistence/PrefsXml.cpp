@@ -32,10 +32,10 @@
 
 #include <pugixml.hpp>
 
-#include "host/resources/XmlReading.h"
 #include "host/core/NumberText.h"
-#include "persistence/detail/Utf8.h"
+#include "host/resources/XmlReading.h"
 #include "persistence/VP.h"
+#include "persistence/detail/Utf8.h"
 
 namespace VantorEngine::Serialization {
 
@@ -119,7 +119,8 @@ std::unique_ptr<IPref> ReadEntry(pugi::xml_node e, std::size_t index) {
     Bad("the " + ToString(static_cast<PrefType>(index)) + " list holds a <" + e.name() + ">");
   }
   std::optional<PrefType> type = ParsePrefType(ChildText(e, "mType"));
-  if (!type || IndexOf(*type) != index) Bad("an entry of the " + ToString(static_cast<PrefType>(index)) + " list has the wrong mType");
+  if (!type || IndexOf(*type) != index)
+    Bad("an entry of the " + ToString(static_cast<PrefType>(index)) + " list has the wrong mType");
   std::string key = ChildText(e, "mKey");
   std::string value = ChildText(e, "mValue");
   std::unique_ptr<IPref> made;
@@ -127,7 +128,9 @@ std::unique_ptr<IPref> ReadEntry(pugi::xml_node e, std::size_t index) {
     case 0: made = std::make_unique<VP::Pref<int>>(*type, key, ParseNumber<int>(value, "integer")); break;
     case 1: made = std::make_unique<VP::Pref<float>>(*type, key, ParseNumber<float>(value, "float")); break;
     case 2: made = std::make_unique<VP::Pref<double>>(*type, key, ParseNumber<double>(value, "double")); break;
-    case 3: made = std::make_unique<VP::Pref<std::int64_t>>(*type, key, ParseNumber<std::int64_t>(value, "long")); break;
+    case 3:
+      made = std::make_unique<VP::Pref<std::int64_t>>(*type, key, ParseNumber<std::int64_t>(value, "long"));
+      break;
     case 4: made = std::make_unique<VP::Pref<std::string>>(*type, key, value); break;
     default:
       if (value != "true" && value != "false") Bad("boolean '" + value + "'");
@@ -161,8 +164,11 @@ std::unique_ptr<VP> XmlGraph<VP>::Read(std::string_view text) {
   pugi::xml_document doc;
   // Keep carriage returns and blank-only texts as they were written.
   const unsigned options = (pugi::parse_default & ~pugi::parse_eol) | pugi::parse_ws_pcdata_single;
-  Host::Xml::Parse(doc, text, {.options = options, .encoding = pugi::encoding_utf8,
-                               .malformed = "damaged preference XML: ", .at = " at byte "});
+  Host::Xml::Parse(doc, text,
+                   {.options = options,
+                    .encoding = pugi::encoding_utf8,
+                    .malformed = "damaged preference XML: ",
+                    .at = " at byte "});
   pugi::xml_node prefs = doc.child("VP").child("mPreferences");
   if (!prefs) Bad("no <VP><mPreferences>");
   VP::PreferenceLists lists;

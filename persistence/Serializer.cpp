@@ -2,9 +2,9 @@
 
 #include <stdexcept>
 
+#include "host/resources/XmlReading.h"
 #include "host/system/Application.h"
 #include "host/system/Files.h"
-#include "host/resources/XmlReading.h"
 
 namespace VantorEngine::Serialization {
 

@@ -72,7 +72,7 @@ class Serializer {
  private:
   template <class T>
   static void SaveFile(const T& data, std::string_view path, Location location) {
-    if constexpr (requires(std::vector<std::uint8_t>& b) { BinaryGraph<T>::WriteInto(data, b); }) {
+    if constexpr (requires(std::vector<std::uint8_t> & b) { BinaryGraph<T>::WriteInto(data, b); }) {
       // A graph that can write into given memory writes into the same buffer every time: saving
       // again and again then asks the heap for nothing (a buffer past 1 MiB is let go after use).
       thread_local std::vector<std::uint8_t> buffer;

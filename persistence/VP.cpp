@@ -13,8 +13,8 @@
 #include "host/system/Application.h"
 #include "host/system/Files.h"
 #include "host/system/Log.h"
-#include "persistence/detail/Base64.h"
 #include "persistence/Nrbf.h"
+#include "persistence/detail/Base64.h"
 #include "persistence/detail/Utf8.h"
 
 namespace VantorEngine::Serialization {
@@ -40,16 +40,17 @@ namespace {
 // The identifier rules of generated names: a letter a-z/A-Z or "_" first, then letters, "_" and
 // decimal digits, no blank, and not one of the reserved words.
 constexpr std::string_view kReservedWords[] = {
-    "public",    "protected", "private",  "internal",   "virtual",  "this",           "const",  "readonly",
-    "lock",      "abstract",  "void",     "new",        "static",   "class",          "enum",   "struct",
-    "interface", "var",       "int",      "float",      "Single",   "Single64",       "Single32", "bool",
-    "string",    "Exception", "Serializable", "SerializeField", "byte", "double",     "short",  "long",
-    "out",       "in",        "ref",      "try",        "catch",    "final",          "finally", "goto",
-    "List",      "using",     "namespace", "params",    "get;",     "set;",           "typeof", "for",
-    "foreach",   "if",        "else",     "switch",     "case",     "return",         "break",  "continue",
-    "while",     "do",        "throw",    "base",       "where",    "from",           "select", "as",
-    "nameof",    "is",        "in",       "delegate",   "event",    "null",           "true",   "false",
-    "object",    "sealed",
+    "public",    "protected", "private",   "internal", "virtual",   "this",         "const",
+    "readonly",  "lock",      "abstract",  "void",     "new",       "static",       "class",
+    "enum",      "struct",    "interface", "var",      "int",       "float",        "Single",
+    "Single64",  "Single32",  "bool",      "string",   "Exception", "Serializable", "SerializeField",
+    "byte",      "double",    "short",     "long",     "out",       "in",           "ref",
+    "try",       "catch",     "final",     "finally",  "goto",      "List",         "using",
+    "namespace", "params",    "get;",      "set;",     "typeof",    "for",          "foreach",
+    "if",        "else",      "switch",    "case",     "return",    "break",        "continue",
+    "while",     "do",        "throw",     "base",     "where",     "from",         "select",
+    "as",        "nameof",    "is",        "in",       "delegate",  "event",        "null",
+    "true",      "false",     "object",    "sealed",
 };
 
 bool IsAsciiLetter(char32_t c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
@@ -73,7 +74,8 @@ char32_t NextCodePoint(std::string_view s, std::size_t& i) {
   int extra = c >= 0xF0 ? 3 : c >= 0xE0 ? 2 : c >= 0xC0 ? 1 : 0;
   if (i + static_cast<std::size_t>(extra) >= s.size()) extra = 0;
   char32_t cp = extra == 0 ? c : c & (0x3F >> extra);
-  for (int k = 1; k <= extra; ++k) cp = cp << 6 | (static_cast<unsigned char>(s[i + static_cast<std::size_t>(k)]) & 0x3F);
+  for (int k = 1; k <= extra; ++k)
+    cp = cp << 6 | (static_cast<unsigned char>(s[i + static_cast<std::size_t>(k)]) & 0x3F);
   i += static_cast<std::size_t>(extra) + 1;
   return cp;
 }
@@ -491,7 +493,9 @@ void VP::SetQuaternion(std::string_view key, Host::Quaternion q) {
 void VP::SetQuaternion(std::string_view key, Host::Vector3 eulerAngles) {
   SetQuaternion(key, Host::Quaternion::Euler(eulerAngles));
 }
-void VP::SetQuaternion(std::string_view key, Host::Vector4 v) { SetQuaternion(key, Host::Quaternion(v.x, v.y, v.z, v.w)); }
+void VP::SetQuaternion(std::string_view key, Host::Vector4 v) {
+  SetQuaternion(key, Host::Quaternion(v.x, v.y, v.z, v.w));
+}
 void VP::SetColor(std::string_view key, Host::Color c) {
   if (!AcceptsComplex(PrefType::Color, key)) return;
   Set<std::string>(PrefType::Color, key, std::string(ComplexeTypesValue));
@@ -580,11 +584,11 @@ const std::vector<TypedEntry>& Tables() {
     t.push_back(MakeEntry<float>(&VP::GetFloat, &VP::SetFloat));
     t.push_back(MakeEntry<std::int64_t>(&VP::GetLong, &VP::SetLong));
     t.push_back(MakeEntry<double>(&VP::GetDouble, &VP::SetDouble));
-    t.push_back({std::type_index(typeid(std::string)),
-                 std::make_unique<Accessor<std::string_view, std::string>>(
-                     [](std::string_view k) { return VP::GetString(k); }),
-                 std::make_unique<Mutator<std::string_view, std::string>>(
-                     [](std::string_view k, std::string v) { VP::SetString(k, v); })});
+    t.push_back(
+        {std::type_index(typeid(std::string)),
+         std::make_unique<Accessor<std::string_view, std::string>>([](std::string_view k) { return VP::GetString(k); }),
+         std::make_unique<Mutator<std::string_view, std::string>>(
+             [](std::string_view k, std::string v) { VP::SetString(k, v); })});
     t.push_back(MakeEntry<Host::Vector2>(&VP::GetVector2, &VP::SetVector2));
     t.push_back(MakeEntry<Host::Vector3>(&VP::GetVector3, &VP::SetVector3));
     t.push_back(MakeEntry<Host::Vector4>(&VP::GetVector4, &VP::SetVector4));

@@ -49,10 +49,10 @@
 #include "host/core/Math.h"
 #include "host/core/TypeName.h"
 #include "persistence/Accessor.h"
-#include "persistence/detail/EntryMemory.h"
-#include "persistence/detail/GrowableList.h"
 #include "persistence/PrefType.h"
 #include "persistence/Serializer.h"
+#include "persistence/detail/EntryMemory.h"
+#include "persistence/detail/GrowableList.h"
 
 namespace VantorEngine::Serialization {
 
@@ -109,8 +109,8 @@ class VP {
    public:
     // The key is made in place from anything a text is made of (the reader passes views of its data).
     template <class K>
-      requires std::constructible_from<std::string, K&&>
-    Pref(PrefType type, K&& key, T value) : mType(type), mValue(std::move(value)), mKey(std::forward<K>(key)) {}
+    requires std::constructible_from<std::string, K&&> Pref(PrefType type, K&& key, T value)
+        : mType(type), mValue(std::move(value)), mKey(std::forward<K>(key)) {}
 
     // The entries of a loaded store sit together in blocks the reader fills; any other entry comes
     // from the heap. Deleting through std::unique_ptr<IPref> reaches these, so both kinds are owned

@@ -12,10 +12,9 @@
 #include <string>
 #include <utility>
 
+#include "host/audio/Audio.h"
 #include "host/core/Math.h"
 #include "host/objects/Object.h"
-#include "host/scene/Template.h"
-#include "host/audio/Audio.h"
 #include "host/presentation/Font.h"
 #include "host/presentation/Gui.h"
 #include "host/presentation/Material.h"
@@ -23,6 +22,7 @@
 #include "host/presentation/Texture2D.h"
 #include "host/resources/PackagedAssets.h"
 #include "host/resources/TemplateRef.h"
+#include "host/scene/Template.h"
 
 namespace VantorEngine::ResourceManagement {
 

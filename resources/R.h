@@ -33,8 +33,7 @@ class R {
   struct objecttemplate {
     using Type = std::shared_ptr<const Host::ObjectTemplate>;
     static constexpr Res Kind = Res::ObjectTemplate;
-    static constexpr const char* Names =
-        "BigWood,bomb,TextEffect,WoodA,WoodB,WoodC,WoodTemplate";
+    static constexpr const char* Names = "BigWood,bomb,TextEffect,WoodA,WoodB,WoodC,WoodTemplate";
     static Type BigWood() { return TeskResource::Find<Type>(Kind, "BigWood"); }
     static Type Bomb() { return TeskResource::Find<Type>(Kind, "bomb"); }
     static Type TextEffect() { return TeskResource::Find<Type>(Kind, "TextEffect"); }

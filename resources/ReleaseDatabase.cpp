@@ -4,11 +4,11 @@
 #include <stdexcept>
 
 #include "engine/core/Debugger.h"
-#include "host/system/Log.h"
-#include "host/scene/Template.h"
-#include "host/scene/World.h"
 #include "host/resources/Resources.h"
 #include "host/resources/XmlReading.h"
+#include "host/scene/Template.h"
+#include "host/scene/World.h"
+#include "host/system/Log.h"
 #include "resources/TeskResource.h"
 
 namespace VantorEngine::ResourceManagement {

@@ -33,17 +33,24 @@ enum class Res : std::int32_t {
 };
 
 // The kind tables, in the enumeration's order read as unsigned 32-bit values: 0 to 13, then -5 to -1.
-inline constexpr std::array<Res, 13> EngineResTypes = {
-    Res::AnimationClip, Res::AudioClip, Res::Font,   Res::ObjectTemplate, Res::UiSkin,
-    Res::Material,      Res::Mesh,      Res::PhysicsMaterial3D, Res::Physics2DMaterial,
-    Res::Shader,        Res::Sprite,    Res::TextResource, Res::Texture2D};
+inline constexpr std::array<Res, 13> EngineResTypes = {Res::AnimationClip,
+                                                       Res::AudioClip,
+                                                       Res::Font,
+                                                       Res::ObjectTemplate,
+                                                       Res::UiSkin,
+                                                       Res::Material,
+                                                       Res::Mesh,
+                                                       Res::PhysicsMaterial3D,
+                                                       Res::Physics2DMaterial,
+                                                       Res::Shader,
+                                                       Res::Sprite,
+                                                       Res::TextResource,
+                                                       Res::Texture2D};
 inline constexpr std::array<std::string_view, 13> EngineResNames = {
-    "AnimationClip", "AudioClip", "Font",   "ObjectTemplate", "UiSkin",       "Material",  "Mesh",
-    "PhysicsMaterial3D", "Physics2DMaterial", "Shader", "Sprite", "TextResource", "Texture2D"};
-inline constexpr std::array<Res, 5> XmlResTypes = {Res::String, Res::Boolean, Res::Color, Res::Int32,
-                                                   Res::XmlDocument};
-inline constexpr std::array<std::string_view, 5> XmlResNames = {"String", "Boolean", "Color", "Int32",
-                                                                "XmlDocument"};
+    "AnimationClip",     "AudioClip",         "Font",   "ObjectTemplate", "UiSkin",       "Material", "Mesh",
+    "PhysicsMaterial3D", "Physics2DMaterial", "Shader", "Sprite",         "TextResource", "Texture2D"};
+inline constexpr std::array<Res, 5> XmlResTypes = {Res::String, Res::Boolean, Res::Color, Res::Int32, Res::XmlDocument};
+inline constexpr std::array<std::string_view, 5> XmlResNames = {"String", "Boolean", "Color", "Int32", "XmlDocument"};
 inline constexpr std::array<Res, 18> ResTypes = [] {
   std::array<Res, 18> all{};
   for (std::size_t i = 0; i < 13; ++i) all[i] = EngineResTypes[i];

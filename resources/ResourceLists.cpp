@@ -107,7 +107,8 @@ std::string ValueText(const T& v) {
 template <class T>
 T Resolve(const std::string& path) {
   if constexpr (std::is_same_v<T, Host::TemplateRef>) return Host::TemplateRef(path);
-  else if constexpr (std::is_same_v<T, std::shared_ptr<Host::AudioClip>>) return Host::Resources::Load<Host::AudioClip>(path);
+  else if constexpr (std::is_same_v<T, std::shared_ptr<Host::AudioClip>>)
+    return Host::Resources::Load<Host::AudioClip>(path);
   else return Host::Resources::Load<typename IsRef<T>::Asset>(path);
 }
 
@@ -186,8 +187,8 @@ std::any ResourceLists::FindObject(Res res, std::string_view key) const {
   try {
     return Host::XmlDocument::Parse(text);
   } catch (const std::exception& e) {
-    Debugger::LogError("The XML document \"" + std::string(key) + "\" of the resource registry cannot be read: " +
-                       e.what());
+    Debugger::LogError("The XML document \"" + std::string(key) +
+                       "\" of the resource registry cannot be read: " + e.what());
     return {};
   }
 }

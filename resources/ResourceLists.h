@@ -100,8 +100,8 @@ class ResourceLists {
   // Appends an entry of kind `res` made from `value`, which must hold the kind's value type: the
   // entry's own value type or, for a reference kind, nothing (an entry that refers to nothing).
   // Texts may also come as const char* or std::string_view, object templates as the template
-  // (std::shared_ptr<const Host::ObjectTemplate>). Throws std::invalid_argument for a value of another type; nothing is added. None
-  // and values outside the enumeration add nothing.
+  // (std::shared_ptr<const Host::ObjectTemplate>). Throws std::invalid_argument for a value of another type; nothing is
+  // added. None and values outside the enumeration add nothing.
   void Append(Res res, std::string key, const std::any& value);
   // Appends a copy of `entry` (same key and value); false when it is not of the kind's class.
   bool AppendCopy(Res res, const IKeyValue& entry);

@@ -5,11 +5,11 @@
 #include <stdexcept>
 
 #include "engine/core/Debugger.h"
-#include "host/system/Application.h"
-#include "host/system/Log.h"
-#include "host/scene/Time.h"
 #include "host/resources/Resources.h"
 #include "host/resources/XmlReading.h"
+#include "host/scene/Time.h"
+#include "host/system/Application.h"
+#include "host/system/Log.h"
 
 namespace VantorEngine::ResourceManagement {
 
@@ -156,11 +156,24 @@ void TeskResource::SetResToExclude(std::vector<Res> kinds) {
 }
 
 void TeskResource::FieldDeclarationCode() {
-  static constexpr std::string_view kClasses[] = {
-      "AnimationClipKV", "AudioClipKV", "FontKV",   "ObjectTemplateKV", "UiSkinKV",       "MaterialKV",
-      "MeshKV",          "PhysicsMaterial3DKV",     "Physics2DMaterialKV", "ShaderKV",    "SpriteKV",
-      "TextResourceKV",  "Texture2DKV", "StringKV", "BoolKV",           "ColorKV",        "IntKV",
-      "StringKV"};
+  static constexpr std::string_view kClasses[] = {"AnimationClipKV",
+                                                  "AudioClipKV",
+                                                  "FontKV",
+                                                  "ObjectTemplateKV",
+                                                  "UiSkinKV",
+                                                  "MaterialKV",
+                                                  "MeshKV",
+                                                  "PhysicsMaterial3DKV",
+                                                  "Physics2DMaterialKV",
+                                                  "ShaderKV",
+                                                  "SpriteKV",
+                                                  "TextResourceKV",
+                                                  "Texture2DKV",
+                                                  "StringKV",
+                                                  "BoolKV",
+                                                  "ColorKV",
+                                                  "IntKV",
+                                                  "StringKV"};
   for (std::size_t i = 0; i < ResTypes.size(); ++i)
     Debugger::Log("std::vector<std::shared_ptr<" + std::string(kClasses[i]) + ">> m" + std::string(ResNames[i]) +
                   ";  // stored with the registry, hidden from the inspector");
@@ -172,14 +185,17 @@ std::unique_ptr<TeskResource> TeskResource::Parse(std::string_view text) {
   auto registry = std::make_unique<TeskResource>();
   for (pugi::xml_attribute a : root.attributes()) {
     std::string_view n = a.name(), v = a.value();
-    if (n != "useReleaseDatabase") throw std::runtime_error("<TeskResource>: unknown attribute \"" + std::string(n) + "\"");
-    if (v != "true" && v != "false") throw std::runtime_error("<TeskResource>: useReleaseDatabase must be true or false");
+    if (n != "useReleaseDatabase")
+      throw std::runtime_error("<TeskResource>: unknown attribute \"" + std::string(n) + "\"");
+    if (v != "true" && v != "false")
+      throw std::runtime_error("<TeskResource>: useReleaseDatabase must be true or false");
     registry->useReleaseDatabase = v == "true";
   }
   auto authoring = [&](const pugi::xml_node& node) {
     std::string_view n = node.name();
     auto fault = [&](const std::string& what) {
-      throw std::runtime_error("<" + std::string(n) + "> at offset " + std::to_string(node.offset_debug()) + ": " + what);
+      throw std::runtime_error("<" + std::string(n) + "> at offset " + std::to_string(node.offset_debug()) + ": " +
+                               what);
     };
     if (n == "ResToInclude" || n == "ResToExclude") {
       std::optional<Res> kind = ParseRes(node.attribute("kind").value());
@@ -189,7 +205,8 @@ std::unique_ptr<TeskResource> TeskResource::Parse(std::string_view text) {
     }
     if (n == "PathsToInclude" || n == "PathsToExclude") {
       if (!node.attribute("path")) fault("the element has no path");
-      (n == "PathsToInclude" ? registry->mPathsToInclude : registry->mPathsToExclude).emplace_back(node.attribute("path").value());
+      (n == "PathsToInclude" ? registry->mPathsToInclude : registry->mPathsToExclude)
+          .emplace_back(node.attribute("path").value());
       return true;
     }
     return false;

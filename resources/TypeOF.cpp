@@ -3,10 +3,8 @@
 #include <array>
 #include <utility>
 
-#include "host/core/Math.h"
-#include "host/scene/SceneObject.h"
-#include "host/scene/Template.h"
 #include "host/audio/Audio.h"
+#include "host/core/Math.h"
 #include "host/physics/Physics.h"
 #include "host/presentation/Camera.h"
 #include "host/presentation/Canvas.h"
@@ -21,6 +19,8 @@
 #include "host/presentation/Texture2D.h"
 #include "host/resources/PackagedAssets.h"
 #include "host/resources/XmlDocument.h"
+#include "host/scene/SceneObject.h"
+#include "host/scene/Template.h"
 #include "persistence/PrefType.h"
 #include "resources/Res.h"
 

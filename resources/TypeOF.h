@@ -30,9 +30,7 @@ class SystemType {
     return mInfo && *mInfo == typeid(T);
   }
   explicit operator bool() const { return mInfo != nullptr; }
-  bool operator==(const SystemType& o) const {
-    return mInfo == o.mInfo || (mInfo && o.mInfo && *mInfo == *o.mInfo);
-  }
+  bool operator==(const SystemType& o) const { return mInfo == o.mInfo || (mInfo && o.mInfo && *mInfo == *o.mInfo); }
 
  private:
   SystemType(const std::type_info& info, std::string name) : mInfo(&info), mName(std::move(name)) {}

@@ -16,15 +16,15 @@
 
 namespace VantorEngine::Extensions {
 
+using detail::Bound;
+using detail::BoundPropertyTween;
+using detail::PropertyTween;
 using Host::Color;
 using Host::Vector2;
 using Host::Vector3;
 using Interpolations::BindSetter;
 using Interpolations::Interpolable;
 using Interpolations::InterpolablePtr;
-using detail::Bound;
-using detail::BoundPropertyTween;
-using detail::PropertyTween;
 
 namespace {
 
@@ -284,9 +284,8 @@ namespace CameraExtensions {
 
 InterpolablePtr DOFade(Host::Camera& camera, float from, float to, float duration) {
   Color base = camera.BackgroundColor();
-  auto setter = BindSetter<float>(camera, [base](Host::Camera& c, const float& a) {
-    c.SetBackgroundColor(Color(base.r, base.g, base.b, a));
-  });
+  auto setter = BindSetter<float>(
+      camera, [base](Host::Camera& c, const float& a) { c.SetBackgroundColor(Color(base.r, base.g, base.b, a)); });
   return VantorEngine::To<float>(from, setter, to, duration);
 }
 InterpolablePtr DOFade(Host::Camera& camera, float to, float duration) {
@@ -377,8 +376,8 @@ InterpolablePtr DOFade(Host::Material& material, float to, float duration) {
 InterpolablePtr DOColor(Host::Material& material, const std::string& propertyName, Color from, Color to,
                         float duration) {
   if (!HasColorProperty(material, propertyName)) return nullptr;
-  auto setter = BindSetter<Color>(
-      material, [propertyName](Host::Material& m, const Color& c) { m.SetColor(propertyName, c); });
+  auto setter =
+      BindSetter<Color>(material, [propertyName](Host::Material& m, const Color& c) { m.SetColor(propertyName, c); });
   return VantorEngine::To<Color>(from, setter, to, duration);
 }
 InterpolablePtr DOColor(Host::Material& material, const std::string& propertyName, Color to, float duration) {

@@ -79,8 +79,7 @@ ComponentTweenTable::ComponentTweenTable() {
   Add<Host::Camera, float, float>(G::CameraExtensions, "DOFade", &ext::CameraExtensions::DOFade);
   Add<Host::Camera, Color, Color>(G::CameraExtensions, "DOColor", &ext::CameraExtensions::DOColor);
   Add<Host::Camera, const ColorList&, float>(G::CameraExtensions, "DOPickColor", &ext::CameraExtensions::DOPickColor);
-  Add<Host::Camera, const ColorArray&, float>(G::CameraExtensions, "DOPickColor",
-                                              &ext::CameraExtensions::DOPickColor);
+  Add<Host::Camera, const ColorArray&, float>(G::CameraExtensions, "DOPickColor", &ext::CameraExtensions::DOPickColor);
   Add<Host::Camera, float, float>(G::CameraExtensions, "DOFar", &ext::CameraExtensions::DOFar);
   Add<Host::Camera, float, float>(G::CameraExtensions, "DONear", &ext::CameraExtensions::DONear);
   Add<Host::Camera, float, float>(G::CameraExtensions, "DOOrtho", &ext::CameraExtensions::DOOrtho);
@@ -128,8 +127,7 @@ ComponentTweenTable::ComponentTweenTable() {
                                              &ext::RectTransformExtensions::DOSizeDelta);
 
   Add<Host::Rigidbody, Vector3, Vector3>(G::RigidBodyExtensions, "DOMove", &ext::RigidBodyExtensions::DOMove);
-  Add<Host::Rigidbody, Quaternion, Quaternion>(G::RigidBodyExtensions, "DORotate",
-                                               &ext::RigidBodyExtensions::DORotate);
+  Add<Host::Rigidbody, Quaternion, Quaternion>(G::RigidBodyExtensions, "DORotate", &ext::RigidBodyExtensions::DORotate);
   Add<Host::Rigidbody2D, Vector2, Vector2>(G::RigidBodyExtensions, "DOMove2D", &ext::RigidBodyExtensions::DOMove2D);
   Add<Host::Rigidbody2D, float, float>(G::RigidBodyExtensions, "DORotate2D", &ext::RigidBodyExtensions::DORotate2D);
 
@@ -152,8 +150,7 @@ ComponentTweenTable::ComponentTweenTable() {
 
   Add<Host::Transform, Vector3, Vector3>(G::TransformExtensions, "DOMove", &ext::TransformExtensions::DOMove);
   Add<Host::Transform, Vector3, Vector3>(G::TransformExtensions, "DOMoveLocal", &ext::TransformExtensions::DOMoveLocal);
-  Add<Host::Transform, Quaternion, Quaternion>(G::TransformExtensions, "DORotate",
-                                               &ext::TransformExtensions::DORotate);
+  Add<Host::Transform, Quaternion, Quaternion>(G::TransformExtensions, "DORotate", &ext::TransformExtensions::DORotate);
   Add<Host::Transform, Quaternion, Quaternion>(G::TransformExtensions, "DORotateLocal",
                                                &ext::TransformExtensions::DORotateLocal);
   Add<Host::Transform, Vector3, Vector3>(G::TransformExtensions, "DOScale", &ext::TransformExtensions::DOScale);

@@ -20,11 +20,11 @@
 
 #include "engine/collections/Array.h"
 #include "engine/collections/TransformExtensions.h"
-#include "host/core/Math.h"
-#include "host/scene/SceneObject.h"
 #include "host/audio/Audio.h"
+#include "host/core/Math.h"
 #include "host/physics/Physics.h"
 #include "host/presentation/Presentation.h"
+#include "host/scene/SceneObject.h"
 #include "tween/DoubleColor.h"
 #include "tween/Interpolation.h"
 
@@ -153,17 +153,15 @@ Interpolations::InterpolablePtr DOColor(Host::Material& material, const std::str
                                         float duration);
 Interpolations::InterpolablePtr DOColor(Host::Material& material, Host::Color from, Host::Color to, float duration);
 Interpolations::InterpolablePtr DOColor(Host::Material& material, Host::Color to, float duration);
-Interpolations::InterpolablePtr DORandomColor(Host::Material& material, const std::string& propertyName,
-                                              float interval, float duration);
+Interpolations::InterpolablePtr DORandomColor(Host::Material& material, const std::string& propertyName, float interval,
+                                              float duration);
 Interpolations::InterpolablePtr DORandomColor(Host::Material& material, float interval, float duration);
 // As CameraExtensions::DOPickColor, on the named colour property or "_Color" (no tween, and an
 // error, when the material lacks it).
 Interpolations::InterpolablePtr DOPickColor(Host::Material& material, const std::string& propertyName,
-                                            std::shared_ptr<List<Host::Color>> colors, float interval,
-                                            float duration);
+                                            std::shared_ptr<List<Host::Color>> colors, float interval, float duration);
 Interpolations::InterpolablePtr DOPickColor(Host::Material& material, const std::string& propertyName,
-                                            std::shared_ptr<Array<Host::Color>> colors, float interval,
-                                            float duration);
+                                            std::shared_ptr<Array<Host::Color>> colors, float interval, float duration);
 Interpolations::InterpolablePtr DOPickColor(Host::Material& material, std::shared_ptr<List<Host::Color>> colors,
                                             float interval, float duration);
 Interpolations::InterpolablePtr DOPickColor(Host::Material& material, std::shared_ptr<Array<Host::Color>> colors,
@@ -172,10 +170,10 @@ Interpolations::InterpolablePtr DOPickColor(Host::Material& material, const std:
                                             const List<Host::Color>& colors, float interval, float duration);
 Interpolations::InterpolablePtr DOPickColor(Host::Material& material, const std::string& propertyName,
                                             const Array<Host::Color>& colors, float interval, float duration);
-Interpolations::InterpolablePtr DOPickColor(Host::Material& material, const List<Host::Color>& colors,
-                                            float interval, float duration);
-Interpolations::InterpolablePtr DOPickColor(Host::Material& material, const Array<Host::Color>& colors,
-                                            float interval, float duration);
+Interpolations::InterpolablePtr DOPickColor(Host::Material& material, const List<Host::Color>& colors, float interval,
+                                            float duration);
+Interpolations::InterpolablePtr DOPickColor(Host::Material& material, const Array<Host::Color>& colors, float interval,
+                                            float duration);
 // The main texture's offset, from its current value.
 Interpolations::InterpolablePtr DOOffset(Host::Material& material, Host::Vector2 to, float duration);
 // The named texture's offset, from its current value (no existence check).
@@ -216,8 +214,7 @@ namespace SpriteRendererExtensions {
 void SetAlpha(Host::SpriteRenderer& sprite, float alpha);
 Interpolations::InterpolablePtr DOFade(Host::SpriteRenderer& sprite, float from, float to, float duration);
 Interpolations::InterpolablePtr DOFade(Host::SpriteRenderer& sprite, float to, float duration);
-Interpolations::InterpolablePtr DOColor(Host::SpriteRenderer& sprite, Host::Color from, Host::Color to,
-                                        float duration);
+Interpolations::InterpolablePtr DOColor(Host::SpriteRenderer& sprite, Host::Color from, Host::Color to, float duration);
 Interpolations::InterpolablePtr DOColor(Host::SpriteRenderer& sprite, Host::Color to, float duration);
 Interpolations::InterpolablePtr DORandomColor(Host::SpriteRenderer& sprite, float interval, float duration);
 // As CameraExtensions::DOPickColor.
@@ -279,8 +276,7 @@ Interpolations::InterpolablePtr DOMoveLocal(Host::Transform& transform, Host::Ve
 Interpolations::InterpolablePtr DORotate(Host::Transform& transform, Host::Quaternion destination, float duration);
 Interpolations::InterpolablePtr DORotate(Host::Transform& transform, Host::Quaternion starts,
                                          Host::Quaternion destination, float duration);
-Interpolations::InterpolablePtr DORotateLocal(Host::Transform& transform, Host::Quaternion destination,
-                                              float duration);
+Interpolations::InterpolablePtr DORotateLocal(Host::Transform& transform, Host::Quaternion destination, float duration);
 Interpolations::InterpolablePtr DORotateLocal(Host::Transform& transform, Host::Quaternion starts,
                                               Host::Quaternion destination, float duration);
 // Local scale.

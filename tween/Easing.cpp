@@ -43,14 +43,10 @@ float ComposeOutIn(float time, float begin, float change, float duration) {
 template <Easing::Function F>
 float Compose(int composition, float time, float begin, float change) {
   switch (composition) {
-    case 0:
-      return ComposeIn<F>(time, begin, change, 1.0f);
-    case 1:
-      return ComposeOut<F>(time, begin, change, 1.0f);
-    case 2:
-      return ComposeInOut<F>(time, begin, change, 1.0f);
-    default:
-      return ComposeOutIn<F>(time, begin, change, 1.0f);
+    case 0: return ComposeIn<F>(time, begin, change, 1.0f);
+    case 1: return ComposeOut<F>(time, begin, change, 1.0f);
+    case 2: return ComposeInOut<F>(time, begin, change, 1.0f);
+    default: return ComposeOutIn<F>(time, begin, change, 1.0f);
   }
 }
 
@@ -97,26 +93,16 @@ float Easing::Equation(EaseType type, float from, float to, float time) {
   if (value < 2 || value > 41) return ComposeIn<&Easing::Linear>(time, from, change, 1.0f);
   const int composition = (value - 2) % 4;
   switch ((value - 2) / 4) {
-    case 0:
-      return Compose<&Easing::Quad>(composition, time, from, change);
-    case 1:
-      return Compose<&Easing::Cubic>(composition, time, from, change);
-    case 2:
-      return Compose<&Easing::Quart>(composition, time, from, change);
-    case 3:
-      return Compose<&Easing::Quint>(composition, time, from, change);
-    case 4:
-      return Compose<&Easing::Sine>(composition, time, from, change);
-    case 5:
-      return Compose<&Easing::Expo>(composition, time, from, change);
-    case 6:
-      return Compose<&Easing::Circ>(composition, time, from, change);
-    case 7:
-      return Compose<&Easing::Elastic>(composition, time, from, change);
-    case 8:
-      return Compose<&Easing::Back>(composition, time, from, change);
-    default:
-      return Compose<&Easing::Bounce>(composition, time, from, change);
+    case 0: return Compose<&Easing::Quad>(composition, time, from, change);
+    case 1: return Compose<&Easing::Cubic>(composition, time, from, change);
+    case 2: return Compose<&Easing::Quart>(composition, time, from, change);
+    case 3: return Compose<&Easing::Quint>(composition, time, from, change);
+    case 4: return Compose<&Easing::Sine>(composition, time, from, change);
+    case 5: return Compose<&Easing::Expo>(composition, time, from, change);
+    case 6: return Compose<&Easing::Circ>(composition, time, from, change);
+    case 7: return Compose<&Easing::Elastic>(composition, time, from, change);
+    case 8: return Compose<&Easing::Back>(composition, time, from, change);
+    default: return Compose<&Easing::Bounce>(composition, time, from, change);
   }
 }
 

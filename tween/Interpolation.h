@@ -16,8 +16,8 @@
 // is destroyed, and a tween bound with SetSceneObject ends when that object is gone.
 
 #include <any>
-#include <cstring>
 #include <cstdint>
+#include <cstring>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -33,15 +33,15 @@
 #include "engine/core/Vantor.h"
 #include "host/core/AnimationCurve.h"
 #include "host/core/Math.h"
+#include "host/core/TypeName.h"
 #include "host/objects/Object.h"
 #include "host/routines/Routine.h"
 #include "host/scene/SceneObject.h"
 #include "host/scene/Time.h"
-#include "host/core/TypeName.h"
-#include "tween/detail/BlockPool.h"
 #include "tween/CallbackList.h"
 #include "tween/DoubleColor.h"
 #include "tween/Easing.h"
+#include "tween/detail/BlockPool.h"
 #include "tween/detail/TweenLane.h"
 
 namespace VantorEngine::Interpolations {
@@ -196,9 +196,8 @@ template <class E>
 struct SmallEnum {
   std::uint8_t value = 0;
   constexpr SmallEnum(E e = E{})
-      : value(static_cast<std::uint8_t>(static_cast<long long>(e) >= 0 && static_cast<long long>(e) < 255
-                                             ? static_cast<long long>(e)
-                                             : 255)) {}
+      : value(static_cast<std::uint8_t>(
+            static_cast<long long>(e) >= 0 && static_cast<long long>(e) < 255 ? static_cast<long long>(e) : 255)) {}
   constexpr operator E() const { return static_cast<E>(value); }
 };
 
@@ -525,7 +524,8 @@ class Interpolation final : public Interpolable, public std::enable_shared_from_
   // bytes, two cache lines.
   Setter<T> mSetter;
   Callbacks mUpdateCallback;
-  std::unique_ptr<Extras, ExtrasDelete> mExtras;  // made on first use: timing, the custom curve and the other four callbacks
+  std::unique_ptr<Extras, ExtrasDelete>
+      mExtras;  // made on first use: timing, the custom curve and the other four callbacks
   T mStartValue{};
   T mEndValue{};
   float mDuration = 0;
@@ -665,10 +665,8 @@ struct TweenDriver {
         seat.Ended();
         co_return;
       }
-      if (w.kind == TweenWaitKind::RealTime)
-        co_await Host::WaitForSecondsRealtime(w.seconds);
-      else
-        co_await TweenLaneWait{&seat};
+      if (w.kind == TweenWaitKind::RealTime) co_await Host::WaitForSecondsRealtime(w.seconds);
+      else co_await TweenLaneWait{&seat};
     }
   }
 
@@ -682,10 +680,8 @@ struct TweenDriver {
     for (;;) {
       const TweenWait w = Advance<T>(s, e, TweenClock::Now());
       if (w.kind == TweenWaitKind::End) co_return;
-      if (w.kind == TweenWaitKind::RealTime)
-        co_await Host::WaitForSecondsRealtime(w.seconds);
-      else
-        co_await Host::NextFrame();
+      if (w.kind == TweenWaitKind::RealTime) co_await Host::WaitForSecondsRealtime(w.seconds);
+      else co_await Host::NextFrame();
     }
   }
 };

@@ -5,12 +5,12 @@
 
 namespace VantorEngine::Extensions {
 
+using detail::PropertyTween;
 using Host::Vector2;
 using Host::Vector3;
 using Interpolations::BindSetter;
 using Interpolations::DoubleColor;
 using Interpolations::InterpolablePtr;
-using detail::PropertyTween;
 
 // ---- LineRendererExtensions ----
 

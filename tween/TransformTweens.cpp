@@ -8,12 +8,12 @@
 
 namespace VantorEngine::Extensions {
 
+using detail::BoundPropertyTween;
+using detail::PropertyTween;
 using Host::Quaternion;
 using Host::Vector2;
 using Host::Vector3;
 using Interpolations::InterpolablePtr;
-using detail::BoundPropertyTween;
-using detail::PropertyTween;
 
 namespace {
 
@@ -85,16 +85,16 @@ InterpolablePtr DOScale(Host::Transform& transform, Vector3 destination, float d
 }
 
 InterpolablePtr DOShakePosition(Host::Transform& transform, Vector3 strength, float amount, float duration) {
-  return Shake<&Host::Transform::LocalPosition, &Host::Transform::SetLocalPosition, &Added>(
-      transform, strength, amount, duration);
+  return Shake<&Host::Transform::LocalPosition, &Host::Transform::SetLocalPosition, &Added>(transform, strength, amount,
+                                                                                            duration);
 }
 InterpolablePtr DOShakeRotation(Host::Transform& transform, Vector3 strength, float amount, float duration) {
-  return Shake<&Host::Transform::LocalRotation, &Host::Transform::SetLocalRotation, &RotationOf>(
-      transform, strength, amount, duration);
+  return Shake<&Host::Transform::LocalRotation, &Host::Transform::SetLocalRotation, &RotationOf>(transform, strength,
+                                                                                                 amount, duration);
 }
 InterpolablePtr DOShakeScale(Host::Transform& transform, Vector3 strength, float amount, float duration) {
-  return Shake<&Host::Transform::LocalScale, &Host::Transform::SetLocalScale, &Added>(
-      transform, strength, amount, duration);
+  return Shake<&Host::Transform::LocalScale, &Host::Transform::SetLocalScale, &Added>(transform, strength, amount,
+                                                                                      duration);
 }
 
 }  // namespace TransformExtensions

@@ -7,8 +7,8 @@
 
 #include "engine/core/Debugger.h"
 #include "engine/core/Vantor.h"
-#include "host/core/Random.h"
 #include "host/audio/Audio.h"
+#include "host/core/Random.h"
 #include "host/physics/Physics.h"
 #include "host/presentation/Presentation.h"
 
@@ -137,10 +137,8 @@ void ImageInterpolation::Invoke() {
   fromType = first.type();
   toType = second.type();
   Interpolable& tween = CallNamed(target, first, second);
-  if (type == MethodType::DOPickColor)
-    tween.SetNewDuration(pickDuration);
-  else
-    tween.SetOptions(options);
+  if (type == MethodType::DOPickColor) tween.SetNewDuration(pickDuration);
+  else tween.SetOptions(options);
   tween.Start();
 }
 

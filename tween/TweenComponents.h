@@ -26,8 +26,8 @@
 
 #include "engine/collections/Array.h"
 #include "host/core/Math.h"
-#include "host/scene/SceneObject.h"
 #include "host/presentation/Material.h"
+#include "host/scene/SceneObject.h"
 #include "tween/ComponentTweenTable.h"
 #include "tween/ComponentTweens.h"
 #include "tween/Interpolation.h"
@@ -69,7 +69,7 @@ class InterpolationComponent : public Host::Behaviour {
  public:
   // The names of MethodType in value order, without None. "DORotate2D" comes before "DORotate".
   static constexpr std::array<std::string_view, 11> MethodTypeNames = {
-      "DOMove", "DORotate2D", "DORotate",    "DOScale",  "DOShake",      "DOFade",
+      "DOMove",  "DORotate2D",  "DORotate",     "DOScale",  "DOShake",      "DOFade",
       "DOColor", "DOPickColor", "DOFillAmount", "DOOffset", "DORandomColor"};
 
   // Set in the editor.

@@ -16,13 +16,12 @@ using Interpolations::LoopType;
 using Interpolations::RotationMode;
 
 constexpr std::array<const char*, 42> EaseNames = {
-    "Linear",      "Custom",       "QuadIn",       "QuadOut",      "QuadInOut",    "QuadOutIn",
-    "CubicIn",     "CubicOut",     "CubicInOut",   "CubicOutIn",   "QuartIn",      "QuartOut",
-    "QuartInOut",  "QuartOutIn",   "QuintIn",      "QuintOut",     "QuintInOut",   "QuintOutIn",
-    "SineIn",      "SineOut",      "SineInOut",    "SineOutIn",    "ExpoIn",       "ExpoOut",
-    "ExpoInOut",   "ExpoOutIn",    "CircIn",       "CircOut",      "CircInOut",    "CircOutIn",
-    "ElasticIn",   "ElasticOut",   "ElasticInOut", "ElasticOutIn", "BackIn",       "BackOut",
-    "BackInOut",   "BackOutIn",    "BounceIn",     "BounceOut",    "BounceInOut",  "BounceOutIn",
+    "Linear",    "Custom",     "QuadIn",     "QuadOut",    "QuadInOut",    "QuadOutIn",    "CubicIn",
+    "CubicOut",  "CubicInOut", "CubicOutIn", "QuartIn",    "QuartOut",     "QuartInOut",   "QuartOutIn",
+    "QuintIn",   "QuintOut",   "QuintInOut", "QuintOutIn", "SineIn",       "SineOut",      "SineInOut",
+    "SineOutIn", "ExpoIn",     "ExpoOut",    "ExpoInOut",  "ExpoOutIn",    "CircIn",       "CircOut",
+    "CircInOut", "CircOutIn",  "ElasticIn",  "ElasticOut", "ElasticInOut", "ElasticOutIn", "BackIn",
+    "BackOut",   "BackInOut",  "BackOutIn",  "BounceIn",   "BounceOut",    "BounceInOut",  "BounceOutIn",
 };
 constexpr std::array<const char*, 2> LoopNames = {"Restart", "Reverse"};
 constexpr std::array<const char*, 2> RotationNames = {"Fast", "Around360"};
@@ -107,8 +106,6 @@ std::string ToString(EaseType type) { return NameOf(EaseNames, type); }
 std::string ToString(RotationMode mode) { return NameOf(RotationNames, mode); }
 std::optional<LoopType> ParseLoopType(std::string_view name) { return Find<LoopType>(LoopNames, name); }
 std::optional<EaseType> ParseEaseType(std::string_view name) { return Find<EaseType>(EaseNames, name); }
-std::optional<RotationMode> ParseRotationMode(std::string_view name) {
-  return Find<RotationMode>(RotationNames, name);
-}
+std::optional<RotationMode> ParseRotationMode(std::string_view name) { return Find<RotationMode>(RotationNames, name); }
 
 }  // namespace VantorEngine::AnimationXml

@@ -23,13 +23,13 @@
 #include "game/GameItem.h"
 #include "game/Model.h"
 #include "game/View.h"
-#include "host/system/Application.h"
-#include "host/system/Log.h"
+#include "host/audio/Audio.h"
 #include "host/core/Random.h"
-#include "host/system/Settings.h"
 #include "host/scene/Time.h"
 #include "host/scene/World.h"
-#include "host/audio/Audio.h"
+#include "host/system/Application.h"
+#include "host/system/Log.h"
+#include "host/system/Settings.h"
 #include "persistence/VP.h"
 
 namespace {
@@ -152,7 +152,8 @@ void BM_GameFrameAtScore300(benchmark::State& state) {
     AllocationSites::Print();
   }
   state.counters["items_in_flight"] = static_cast<double>(flying) / static_cast<double>(frames);
-  state.counters["bombs_cut_per_1000_frames"] = 1000.0 * static_cast<double>(game.restarts) / static_cast<double>(frames);
+  state.counters["bombs_cut_per_1000_frames"] =
+      1000.0 * static_cast<double>(game.restarts) / static_cast<double>(frames);
   state.counters["allocs_per_frame"] = static_cast<double>(allocations) / static_cast<double>(frames);
 }
 BENCHMARK(BM_GameFrameAtScore300)->Unit(benchmark::kMicrosecond)->MinTime(2.0);

@@ -9,9 +9,9 @@
 
 #include "AllocationCounter.h"
 #include "engine/core/Vantor.h"
+#include "host/scene/World.h"
 #include "host/system/Application.h"
 #include "host/system/Log.h"
-#include "host/scene/World.h"
 
 using namespace Host;
 
@@ -64,7 +64,8 @@ void BM_Step100kRoutines(benchmark::State& state) {
     ++frames;
   }
   benchmark::DoNotOptimize(counter);
-  state.counters["allocs_per_frame"] = static_cast<double>(BenchSupport::Allocations() - before) / static_cast<double>(frames);
+  state.counters["allocs_per_frame"] =
+      static_cast<double>(BenchSupport::Allocations() - before) / static_cast<double>(frames);
 }
 BENCHMARK(BM_Step100kRoutines)->Unit(benchmark::kMicrosecond);
 

@@ -13,9 +13,9 @@
 // below).
 
 #include <benchmark/benchmark.h>
-#include <chrono>
 #include <malloc.h>
 #include <stdlib.h>
+#include <chrono>
 
 #include <cstdlib>
 #include <filesystem>
@@ -192,11 +192,7 @@ BENCHMARK_CAPTURE(BM_Save, tmpfs, Folder::Tmpfs)->Arg(10)->Arg(1000)->Arg(10000)
 BENCHMARK_CAPTURE(BM_ColdLoad, disk, Folder::Disk)->Arg(10)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_ColdLoad, tmpfs, Folder::Tmpfs)->Arg(10)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_SavePlusLoad, disk, Folder::Disk)->Arg(10)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(BM_SavePlusLoad, tmpfs, Folder::Tmpfs)
-    ->Arg(10)
-    ->Arg(1000)
-    ->Arg(10000)
-    ->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_SavePlusLoad, tmpfs, Folder::Tmpfs)->Arg(10)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Encode)->Arg(10)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Decode)->Arg(10)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
 

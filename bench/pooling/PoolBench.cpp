@@ -12,12 +12,12 @@
 
 #include "AllocationCounter.h"
 #include "engine/pooling/PoolManager.h"
-#include "host/system/Application.h"
-#include "host/system/Log.h"
-#include "host/scene/Template.h"
-#include "host/scene/World.h"
 #include "host/audio/Audio.h"
 #include "host/resources/TemplateRef.h"
+#include "host/scene/Template.h"
+#include "host/scene/World.h"
+#include "host/system/Application.h"
+#include "host/system/Log.h"
 #include "resources/TeskResource.h"
 
 using namespace Host;

@@ -16,11 +16,11 @@
 #include <string>
 #include <vector>
 
-#include "host/system/Log.h"
 #include "host/presentation/Presentation.h"
 #include "host/render/OffscreenCapture.h"
 #include "host/render/RenderDevice.h"
 #include "host/render/SceneRenderer.h"
+#include "host/system/Log.h"
 
 using namespace Host;
 
@@ -57,7 +57,8 @@ std::unique_ptr<Scene> MakeScene(bool sortedByTexture, bool gpu) {
   }
   for (int i = 0; i < 2000; ++i) {
     auto& o = w.CreateSceneObject("Item");
-    o.GetTransform().SetPosition({static_cast<float>(i % 50) * 0.35f - 8.5f, static_cast<float>(i / 50) * 0.25f - 5, 0});
+    o.GetTransform().SetPosition(
+        {static_cast<float>(i % 50) * 0.35f - 8.5f, static_cast<float>(i / 50) * 0.25f - 5, 0});
     o.GetTransform().SetEulerAngles({0, 0, static_cast<float>(i * 7 % 360)});
     auto& r = o.AddComponent<SpriteRenderer>();
     r.SetSprite(sprites[i % 4]);

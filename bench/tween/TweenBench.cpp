@@ -24,10 +24,10 @@
 
 #include "AllocationCounter.h"
 #include "engine/core/Vantor.h"
-#include "host/system/Log.h"
 #include "host/routines/Routine.h"
 #include "host/scene/Time.h"
 #include "host/scene/World.h"
+#include "host/system/Log.h"
 #include "tween/Tween.h"
 
 using namespace VantorEngine::Interpolations;
@@ -103,10 +103,8 @@ void BM_FrameOf100kTweenyTweens(benchmark::State& state) {
   for (int i = 0; i < kTweens; ++i) {
     float* slot = &slots[static_cast<std::size_t>(i)];
     auto t = tweeny::from(0.0f).to(1.0f).during(static_cast<std::uint32_t>(kLongPlay * 1000));
-    if (state.range(0) == 0)
-      t.via(tweeny::easing::linear);
-    else
-      t.via(tweeny::easing::quadraticInOut);
+    if (state.range(0) == 0) t.via(tweeny::easing::linear);
+    else t.via(tweeny::easing::quadraticInOut);
     // The setter and the update callback, as in the framework's workload.
     t.onStep([slot](float v) {
       *slot = v;

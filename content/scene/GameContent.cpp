@@ -15,9 +15,6 @@
 #include "game/Hud.h"
 #include "game/Model.h"
 #include "game/View.h"
-#include "host/ui/Button.h"
-#include "host/system/Log.h"
-#include "host/scene/Template.h"
 #include "host/physics/Physics.h"
 #include "host/presentation/Camera.h"
 #include "host/presentation/Canvas.h"
@@ -26,6 +23,9 @@
 #include "host/presentation/Renderer.h"
 #include "host/presentation/WorldText.h"
 #include "host/resources/Resources.h"
+#include "host/scene/Template.h"
+#include "host/system/Log.h"
+#include "host/ui/Button.h"
 #include "resources/R.h"
 #include "tween/TweenComponents.h"
 
@@ -55,18 +55,53 @@ Ref<Sprite> WoodAHalf0() { return Resources::Load<Sprite>("Sprites/woodA_part_0"
 Ref<Sprite> WoodAHalf1() { return Resources::Load<Sprite>("Sprites/woodA_part_1"); }
 
 const LogLook kLogs[] = {
-    {"WoodA", R::sprite::WoodA, WoodAHalf0, WoodAHalf1, R::audioclip::WoodCutEffect01, 0.15f, {0.72f, 0.24f}, 14.0f,
+    {"WoodA",
+     R::sprite::WoodA,
+     WoodAHalf0,
+     WoodAHalf1,
+     R::audioclip::WoodCutEffect01,
+     0.15f,
+     {0.72f, 0.24f},
+     14.0f,
      ItemType::Wood},
-    {"WoodB", R::sprite::WoodB, R::sprite::WoodB_part_0, R::sprite::WoodB_part_1, R::audioclip::WoodCutEffect02, 0.155f,
-     {0.76f, 0.2f}, 14.8f, ItemType::Wood},
-    {"WoodC", R::sprite::WoodC, R::sprite::WoodC_part_0, R::sprite::WoodC_part_1, R::audioclip::WoodCutEffect03, 0.14f,
-     {0.68f, 0.3f}, 12.6f, ItemType::Wood},
+    {"WoodB",
+     R::sprite::WoodB,
+     R::sprite::WoodB_part_0,
+     R::sprite::WoodB_part_1,
+     R::audioclip::WoodCutEffect02,
+     0.155f,
+     {0.76f, 0.2f},
+     14.8f,
+     ItemType::Wood},
+    {"WoodC",
+     R::sprite::WoodC,
+     R::sprite::WoodC_part_0,
+     R::sprite::WoodC_part_1,
+     R::audioclip::WoodCutEffect03,
+     0.14f,
+     {0.68f, 0.3f},
+     12.6f,
+     ItemType::Wood},
     // The big log: the thick log half as large again, thrown straight up the middle.
-    {"BigWood", R::sprite::WoodC, R::sprite::WoodC_part_0, R::sprite::WoodC_part_1, R::audioclip::WoodCutEffect04, 0.21f,
-     {1.02f, 0.45f}, 12.6f, ItemType::BigWood},
+    {"BigWood",
+     R::sprite::WoodC,
+     R::sprite::WoodC_part_0,
+     R::sprite::WoodC_part_1,
+     R::audioclip::WoodCutEffect04,
+     0.21f,
+     {1.02f, 0.45f},
+     12.6f,
+     ItemType::BigWood},
     // The registry's generic log.
-    {"WoodTemplate", R::sprite::WoodA, WoodAHalf0, WoodAHalf1, R::audioclip::WoodCutEffect01, 0.15f, {0.72f, 0.24f},
-     14.0f, ItemType::Wood},
+    {"WoodTemplate",
+     R::sprite::WoodA,
+     WoodAHalf0,
+     WoodAHalf1,
+     R::audioclip::WoodCutEffect01,
+     0.15f,
+     {0.72f, 0.24f},
+     14.0f,
+     ItemType::Wood},
 };
 
 constexpr int kItemOrder = 10;

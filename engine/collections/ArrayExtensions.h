@@ -52,22 +52,18 @@ int Count(const Array<T>& array, const std::type_identity_t<T>& elem) {
 }
 
 template <class T, class P>
-  requires detail::ElementPredicate<P, T>
-int Count(const Array<T>& array, P&& predicate) {
-  return detail::CountIf(array, predicate);
-}
+requires detail::ElementPredicate<P, T>
+int Count(const Array<T>& array, P&& predicate) { return detail::CountIf(array, predicate); }
 
 // The first element that satisfies `predicate`, or the empty value.
 template <class T, class P>
-  requires detail::ElementPredicate<P, T>
-T First(const Array<T>& array, P&& predicate) {
+requires detail::ElementPredicate<P, T> T First(const Array<T>& array, P&& predicate) {
   return detail::First(array, predicate);
 }
 
 // The last element that satisfies `predicate`, or the empty value.
 template <class T, class P>
-  requires detail::ElementPredicate<P, T>
-T Last(const Array<T>& array, P&& predicate) {
+requires detail::ElementPredicate<P, T> T Last(const Array<T>& array, P&& predicate) {
   return detail::Last(array, predicate);
 }
 
@@ -89,7 +85,7 @@ int LastIndexOf(const Array<T>& array, const std::type_identity_t<T>& elem) {
 
 // `action(element)` or `action(element, index)` for each element in order, then `callback`.
 template <class T, class F>
-  requires detail::ElementAction<F, T> || detail::IndexedAction<F, T>
+requires detail::ElementAction<F, T> || detail::IndexedAction<F, T>
 void For(const Array<T>& array, F&& action, const std::function<void()>& callback = nullptr) {
   detail::For(array, action, callback);
 }
@@ -157,7 +153,7 @@ Array<T>& Shift(Array<T>& array) {
 }
 
 template <class T, class F>
-  requires std::invocable<F&, const T&>
+requires std::invocable<F&, const T&>
 auto Select(const Array<T>& array, F&& selector) {
   using R = std::remove_cvref_t<std::invoke_result_t<F&, const T&>>;
   List<R> out;
@@ -168,7 +164,7 @@ auto Select(const Array<T>& array, F&& selector) {
 
 // The sequences `selector` returns for each element, concatenated in order.
 template <class T, class F>
-  requires std::invocable<F&, const T&> && std::ranges::range<std::invoke_result_t<F&, const T&>>
+requires std::invocable<F&, const T&> && std::ranges::range<std::invoke_result_t<F&, const T&>>
 auto SelectMany(const Array<T>& array, F&& selector) {
   using R = std::ranges::range_value_t<std::invoke_result_t<F&, const T&>>;
   List<R> out;
@@ -186,8 +182,8 @@ Array<T> Take(const Array<T>& array, int count) {
 
 // The leading elements up to, not including, the first that fails `predicate`.
 template <class T, class P>
-  requires detail::ElementPredicate<P, T> || detail::IndexedPredicate<P, T>
-Array<T> TakeWhile(const Array<T>& array, P&& predicate) {
+requires detail::ElementPredicate<P, T> || detail::IndexedPredicate<P, T> Array<T> TakeWhile(const Array<T>& array,
+                                                                                             P&& predicate) {
   List<T> out;
   detail::TakeWhileInto(out, array, predicate);
   return Array<T>(std::move(out));
@@ -195,21 +191,17 @@ Array<T> TakeWhile(const Array<T>& array, P&& predicate) {
 
 // False for an empty array.
 template <class T, class P>
-  requires detail::ElementPredicate<P, T>
-bool TrueForAny(const Array<T>& array, P&& predicate) {
-  return detail::TrueForAny(array, predicate);
-}
+requires detail::ElementPredicate<P, T>
+bool TrueForAny(const Array<T>& array, P&& predicate) { return detail::TrueForAny(array, predicate); }
 
 // True for an empty array.
 template <class T, class P>
-  requires detail::ElementPredicate<P, T>
-bool TrueForAll(const Array<T>& array, P&& predicate) {
-  return detail::TrueForAll(array, predicate);
-}
+requires detail::ElementPredicate<P, T>
+bool TrueForAll(const Array<T>& array, P&& predicate) { return detail::TrueForAll(array, predicate); }
 
 template <class T, class P>
-  requires detail::ElementPredicate<P, T> || detail::IndexedPredicate<P, T>
-Array<T> Where(const Array<T>& array, P&& predicate) {
+requires detail::ElementPredicate<P, T> || detail::IndexedPredicate<P, T> Array<T> Where(const Array<T>& array,
+                                                                                         P&& predicate) {
   List<T> out;
   detail::WhereInto(out, array, predicate);
   return Array<T>(std::move(out));

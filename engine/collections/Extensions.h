@@ -28,13 +28,10 @@ class Negation {
  public:
   explicit Negation(P predicate) : mPredicate(std::move(predicate)) {}
   template <class... A>
-    requires std::predicate<const P&, A...>
-  bool operator()(A&&... args) const {
-    return !std::invoke(mPredicate, std::forward<A>(args)...);
-  }
+  requires std::predicate<const P&, A...>
+  bool operator()(A&&... args) const { return !std::invoke(mPredicate, std::forward<A>(args)...); }
   template <class... A>
-    requires std::predicate<P&, A...> && (!std::predicate<const P&, A...>)
-  bool operator()(A&&... args) {
+  requires std::predicate<P&, A...> &&(!std::predicate<const P&, A...>)bool operator()(A&&... args) {
     return !std::invoke(mPredicate, std::forward<A>(args)...);
   }
 
@@ -52,8 +49,7 @@ struct IsStdFunction<std::function<R(A...)>> : std::true_type {};
 // A new predicate that negates `predicate` for the same argument(s). Cheap: the result holds the
 // callable itself, no type erasure.
 template <class P>
-  requires(!detail::IsStdFunction<std::remove_cvref_t<P>>::value)
-Negation<std::decay_t<P>> Not(P&& predicate) {
+requires(!detail::IsStdFunction<std::remove_cvref_t<P>>::value) Negation<std::decay_t<P>> Not(P&& predicate) {
   return Negation<std::decay_t<P>>(std::forward<P>(predicate));
 }
 
@@ -133,8 +129,7 @@ bool IsInAlphabet(char c);
 
 // T on the object if it has one, else a new T added to it.
 template <class T>
-  requires std::derived_from<T, Host::Component>
-T& GetOrAddComponent(Host::SceneObject& object) {
+requires std::derived_from<T, Host::Component> T& GetOrAddComponent(Host::SceneObject& object) {
   if constexpr (std::derived_from<T, Host::Transform>) {
     // Every object has its transform, chosen when the object is made: a derived transform kind
     // cannot be added later, so ask for it with GetComponent instead.
@@ -146,8 +141,7 @@ T& GetOrAddComponent(Host::SceneObject& object) {
   }
 }
 template <class T>
-  requires std::derived_from<T, Host::Component>
-T& GetOrAddComponent(const Host::Component& child) {
+requires std::derived_from<T, Host::Component> T& GetOrAddComponent(const Host::Component& child) {
   return GetOrAddComponent<T>(child.GetSceneObject());
 }
 

@@ -30,20 +30,16 @@ int Count(const List<T>& list, const std::type_identity_t<T>& elem) {
 }
 
 template <class T, class P>
-  requires detail::ElementPredicate<P, T>
-int Count(const List<T>& list, P&& predicate) {
-  return detail::CountIf(list, predicate);
-}
+requires detail::ElementPredicate<P, T>
+int Count(const List<T>& list, P&& predicate) { return detail::CountIf(list, predicate); }
 
 template <class T, class P>
-  requires detail::ElementPredicate<P, T>
-T First(const List<T>& list, P&& predicate) {
+requires detail::ElementPredicate<P, T> T First(const List<T>& list, P&& predicate) {
   return detail::First(list, predicate);
 }
 
 template <class T, class P>
-  requires detail::ElementPredicate<P, T>
-T Last(const List<T>& list, P&& predicate) {
+requires detail::ElementPredicate<P, T> T Last(const List<T>& list, P&& predicate) {
   return detail::Last(list, predicate);
 }
 
@@ -54,7 +50,7 @@ T LastElement(const List<T>& list) {
 }
 
 template <class T, class F>
-  requires detail::ElementAction<F, T> || detail::IndexedAction<F, T>
+requires detail::ElementAction<F, T> || detail::IndexedAction<F, T>
 void For(const List<T>& list, F&& action, const std::function<void()>& callback = nullptr) {
   detail::For(list, action, callback);
 }
@@ -97,7 +93,7 @@ List<T>& Shift(List<T>& list) {
 }
 
 template <class T, class F>
-  requires std::invocable<F&, const T&>
+requires std::invocable<F&, const T&>
 auto Select(const List<T>& list, F&& selector) {
   using R = std::remove_cvref_t<std::invoke_result_t<F&, const T&>>;
   List<R> out;
@@ -107,7 +103,7 @@ auto Select(const List<T>& list, F&& selector) {
 }
 
 template <class T, class F>
-  requires std::invocable<F&, const T&> && std::ranges::range<std::invoke_result_t<F&, const T&>>
+requires std::invocable<F&, const T&> && std::ranges::range<std::invoke_result_t<F&, const T&>>
 auto SelectMany(const List<T>& list, F&& selector) {
   using R = std::ranges::range_value_t<std::invoke_result_t<F&, const T&>>;
   List<R> out;
@@ -123,28 +119,24 @@ List<T> Take(const List<T>& list, int count) {
 }
 
 template <class T, class P>
-  requires detail::ElementPredicate<P, T> || detail::IndexedPredicate<P, T>
-List<T> TakeWhile(const List<T>& list, P&& predicate) {
+requires detail::ElementPredicate<P, T> || detail::IndexedPredicate<P, T> List<T> TakeWhile(const List<T>& list,
+                                                                                            P&& predicate) {
   List<T> out;
   detail::TakeWhileInto(out, list, predicate);
   return out;
 }
 
 template <class T, class P>
-  requires detail::ElementPredicate<P, T>
-bool TrueForAny(const List<T>& list, P&& predicate) {
-  return detail::TrueForAny(list, predicate);
-}
+requires detail::ElementPredicate<P, T>
+bool TrueForAny(const List<T>& list, P&& predicate) { return detail::TrueForAny(list, predicate); }
 
 template <class T, class P>
-  requires detail::ElementPredicate<P, T>
-bool TrueForAll(const List<T>& list, P&& predicate) {
-  return detail::TrueForAll(list, predicate);
-}
+requires detail::ElementPredicate<P, T>
+bool TrueForAll(const List<T>& list, P&& predicate) { return detail::TrueForAll(list, predicate); }
 
 template <class T, class P>
-  requires detail::ElementPredicate<P, T> || detail::IndexedPredicate<P, T>
-List<T> Where(const List<T>& list, P&& predicate) {
+requires detail::ElementPredicate<P, T> || detail::IndexedPredicate<P, T> List<T> Where(const List<T>& list,
+                                                                                        P&& predicate) {
   List<T> out;
   detail::WhereInto(out, list, predicate);
   return out;

@@ -6,10 +6,8 @@ namespace {
 void SetPositionComponent(Host::Transform& transform, int axis, float value, Space space) {
   Host::Vector3 p = space == Space::World ? transform.Position() : transform.LocalPosition();
   p[axis] = value;
-  if (space == Space::World)
-    transform.SetPosition(p);
-  else
-    transform.SetLocalPosition(p);
+  if (space == Space::World) transform.SetPosition(p);
+  else transform.SetLocalPosition(p);
 }
 
 // The angles always come from the world rotation; Self writes them back as the local rotation, so
@@ -17,10 +15,8 @@ void SetPositionComponent(Host::Transform& transform, int axis, float value, Spa
 void SetRotationComponent(Host::Transform& transform, int axis, float degrees, Space space) {
   Host::Vector3 e = transform.EulerAngles();
   e[axis] = degrees;
-  if (space == Space::World)
-    transform.SetEulerAngles(e);
-  else
-    transform.SetLocalEulerAngles(e);
+  if (space == Space::World) transform.SetEulerAngles(e);
+  else transform.SetLocalEulerAngles(e);
 }
 
 void SetScaleComponent(Host::Transform& transform, int axis, float value) {

@@ -67,7 +67,7 @@ int CountChild(const Host::Transform& transform, P&& predicate) {
 // moment of the call: the action may reparent or destroy them (returning items to a pool, say);
 // a child destroyed before its turn is skipped.
 template <class F>
-  requires std::invocable<F&, Host::Transform&>
+requires std::invocable<F&, Host::Transform&>
 void ForChild(const Host::Transform& transform, F&& action, const std::function<void()>& callback = nullptr) {
   List<Host::Ref<Host::Transform>> children;
   children.reserve(static_cast<std::size_t>(transform.ChildCount()));

@@ -1,9 +1,9 @@
 #include "engine/core/Debugger.h"
 
 #include "engine/core/Vantor.h"
+#include "host/scene/SceneObject.h"
 #include "host/system/Application.h"
 #include "host/system/Log.h"
-#include "host/scene/SceneObject.h"
 
 namespace VantorEngine {
 
@@ -23,10 +23,11 @@ void Debugger::Write(Level level, const std::string& message, const Host::SceneO
     inside = false;
   }
   if (!on) return;
-  Host::LogLevel l = level == Level::Info ? Host::LogLevel::Info
+  Host::LogLevel l = level == Level::Info      ? Host::LogLevel::Info
                      : level == Level::Warning ? Host::LogLevel::Warning
                                                : Host::LogLevel::Error;
-  Host::Log::Write(l, message, context && !context->IsDestroyed() ? std::string_view(context->Name()) : std::string_view{});
+  Host::Log::Write(l, message,
+                   context && !context->IsDestroyed() ? std::string_view(context->Name()) : std::string_view{});
 }
 
 }  // namespace VantorEngine

@@ -18,17 +18,25 @@ enum class LogType : int { Default = 0, ErrorsOnly = 1, Verbose = 2 };
 class Debugger {
  public:
   template <class M>
-  static void Log(const M& message) { Write(Level::Info, Text(message), nullptr); }
+  static void Log(const M& message) {
+    Write(Level::Info, Text(message), nullptr);
+  }
   template <class M>
-  static void Log(const M& message, const Host::SceneObject* context) { Write(Level::Info, Text(message), context); }
+  static void Log(const M& message, const Host::SceneObject* context) {
+    Write(Level::Info, Text(message), context);
+  }
   template <class M>
-  static void LogWarning(const M& message) { Write(Level::Warning, Text(message), nullptr); }
+  static void LogWarning(const M& message) {
+    Write(Level::Warning, Text(message), nullptr);
+  }
   template <class M>
   static void LogWarning(const M& message, const Host::SceneObject* context) {
     Write(Level::Warning, Text(message), context);
   }
   template <class M>
-  static void LogError(const M& message) { Write(Level::Error, Text(message), nullptr); }
+  static void LogError(const M& message) {
+    Write(Level::Error, Text(message), nullptr);
+  }
   template <class M>
   static void LogError(const M& message, const Host::SceneObject* context) {
     Write(Level::Error, Text(message), context);

@@ -27,6 +27,8 @@ void Observable::RemoveObserver(Observer* obs) { observers.RemoveFirst(Host::Eve
 
 void Observable::NotifyObservers(const std::any& obj) { observers.InvokeByIndex(obj); }
 
-bool Observable::HasObserver(Observer* obs) { return observers.Contains(Host::EventKey(static_cast<const void*>(obs))); }
+bool Observable::HasObserver(Observer* obs) {
+  return observers.Contains(Host::EventKey(static_cast<const void*>(obs)));
+}
 
 }  // namespace VantorEngine::DesignPatterns

@@ -13,8 +13,8 @@
 #include <vector>
 
 #include "engine/core/Debugger.h"
-#include "host/scene/SceneObject.h"
 #include "host/core/TypeName.h"
+#include "host/scene/SceneObject.h"
 #include "host/scene/World.h"
 
 namespace VantorEngine::DesignPatterns {

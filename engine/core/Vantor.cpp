@@ -6,10 +6,10 @@
 #include <stdexcept>
 
 #include "engine/core/PreferenceSeam.h"
-#include "host/system/Application.h"
-#include "host/system/Log.h"
 #include "host/core/Random.h"
 #include "host/scene/Time.h"
+#include "host/system/Application.h"
+#include "host/system/Log.h"
 
 namespace VantorEngine {
 
@@ -78,7 +78,8 @@ std::uint8_t ParseHexPair(std::string_view pair, std::string_view whole) {
   while (!pair.empty() && IsBlank(pair.front())) pair.remove_prefix(1);
   while (!pair.empty() && IsBlank(pair.back())) pair.remove_suffix(1);
   int value = 0;
-  if (pair.empty()) throw std::invalid_argument("HexToColor: \"" + std::string(whole) + "\" has a channel without digits");
+  if (pair.empty())
+    throw std::invalid_argument("HexToColor: \"" + std::string(whole) + "\" has a channel without digits");
   for (char c : pair) {
     int d = HexDigit(c);
     if (d < 0) throw std::invalid_argument("HexToColor: \"" + std::string(whole) + "\" is not a hexadecimal colour");

@@ -11,10 +11,10 @@
 
 #include "engine/core/Debugger.h"
 #include "engine/core/Singleton.h"
-#include "host/ui/Button.h"
-#include "host/objects/Event.h"
 #include "host/core/Math.h"
+#include "host/objects/Event.h"
 #include "host/routines/Routine.h"
+#include "host/ui/Button.h"
 
 namespace VantorEngine {
 

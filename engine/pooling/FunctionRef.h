@@ -21,8 +21,8 @@ class FunctionRef<R(A...)> {
   // `f` must outlive every call through this reference (a temporary lives to the end of the
   // full-expression that passes it).
   template <class F>
-    requires(!std::is_same_v<std::remove_cvref_t<F>, FunctionRef> && std::is_invocable_r_v<R, F&, A...>)
-  FunctionRef(F&& f)
+  requires(!std::is_same_v<std::remove_cvref_t<F>, FunctionRef> && std::is_invocable_r_v<R, F&, A...>)
+      FunctionRef(F&& f)
       : mObject(const_cast<void*>(static_cast<const void*>(std::addressof(f)))),
         mCall([](void* object, A... args) -> R {
           return std::invoke(*static_cast<std::remove_reference_t<F>*>(object), std::forward<A>(args)...);

@@ -180,7 +180,9 @@ Host::SceneObject* PoolManager::Pop(std::string_view tag) {
   return Pop(tag, Host::Vector3(), Host::Quaternion::Identity(), Extensions::Space::World);
 }
 
-Host::SceneObject* PoolManager::Pop(const Host::ObjectTemplate& tpl, InitAction onInit) { return Pop(tpl.Name(), onInit); }
+Host::SceneObject* PoolManager::Pop(const Host::ObjectTemplate& tpl, InitAction onInit) {
+  return Pop(tpl.Name(), onInit);
+}
 
 Host::SceneObject* PoolManager::Pop(const Host::ObjectTemplate& tpl, Host::Vector3 position, Host::Quaternion rotation,
                                     Extensions::Space space) {

@@ -15,10 +15,8 @@ namespace {
 
 // The host log is not thread-safe: anything said off the main thread is said there.
 void Report(LogLevel level, std::string message) {
-  if (MainThread::IsMainThread())
-    Log::Write(level, message);
-  else
-    MainThread::Post([level, message = std::move(message)] { Log::Write(level, message); });
+  if (MainThread::IsMainThread()) Log::Write(level, message);
+  else MainThread::Post([level, message = std::move(message)] { Log::Write(level, message); });
 }
 
 // Networks alive, oldest first; the last is the current one.
@@ -327,8 +325,7 @@ class AdCore {
       }
       if (manual) now = std::max(now, target);
       idle.notify_all();
-      if (manual || queue.empty())
-        wake.wait(lock);
+      if (manual || queue.empty()) wake.wait(lock);
       else
         wake.wait_until(lock, start + std::chrono::duration_cast<std::chrono::steady_clock::duration>(
                                           std::chrono::duration<double>(queue.front().due)));

@@ -1,11 +1,11 @@
 #include <atomic>
 #include <filesystem>
 
+#include "host/audio/Audio.h"
+#include "host/audio/AudioDecoders.h"
 #include "host/system/Application.h"
 #include "host/system/Files.h"
 #include "host/system/Log.h"
-#include "host/audio/Audio.h"
-#include "host/audio/AudioDecoders.h"
 
 namespace Host {
 

@@ -96,13 +96,12 @@ bool ReadFormat(const std::uint8_t* p, std::uint32_t size, Format& f, std::strin
   } else if (tag == 3) {
     f.encoding = Encoding::Float;
     if (f.bits != 32 && f.bits != 64) {
-      error = "the WAV file has " + std::to_string(f.bits) +
-              "-bit floating-point samples; 32 and 64 are supported";
+      error = "the WAV file has " + std::to_string(f.bits) + "-bit floating-point samples; 32 and 64 are supported";
       return false;
     }
   } else {
-    error = "the WAV file is compressed (format " + std::to_string(tag) +
-            "); only PCM and floating point are supported";
+    error =
+        "the WAV file is compressed (format " + std::to_string(tag) + "); only PCM and floating point are supported";
     return false;
   }
   if (f.channels == 0) {

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "host/core/Math.h"
 #include "host/audio/Audio.h"
+#include "host/core/Math.h"
 
 namespace Host::AudioBackend {
 
@@ -61,7 +61,7 @@ namespace Host {
 
 struct AudioService::Impl {
   std::shared_ptr<AudioBackend::Device> device;
-  World* world = nullptr;  // the owner of this service
+  World* world = nullptr;              // the owner of this service
   std::vector<Ref<AudioSource>> live;  // sources that have something to advance
   std::vector<Ref<AudioListener>> listeners;
   int framesSinceCollect = 0;

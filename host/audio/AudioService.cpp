@@ -3,9 +3,9 @@
 #include <cstdlib>
 #include <string_view>
 
-#include "host/system/Log.h"
 #include "host/audio/Audio.h"
 #include "host/audio/AudioDevice.h"
+#include "host/system/Log.h"
 
 namespace Host {
 

@@ -1,9 +1,9 @@
 #include <algorithm>
 #include <cmath>
 
-#include "host/system/Log.h"
 #include "host/audio/Audio.h"
 #include "host/audio/AudioDevice.h"
+#include "host/system/Log.h"
 
 namespace Host {
 

@@ -5,8 +5,8 @@
 #include <unordered_map>
 #include <vector>
 
-#include "host/system/Log.h"
 #include "host/audio/AudioDevice.h"
+#include "host/system/Log.h"
 
 namespace Host::AudioBackend {
 

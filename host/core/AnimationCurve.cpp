@@ -28,8 +28,8 @@ AnimationCurve AnimationCurve::Constant(float t0, float t1, float v) {
 }
 
 int AnimationCurve::AddKey(Keyframe key) {
-  auto it = std::lower_bound(mKeys.begin(), mKeys.end(), key.time,
-                             [](const Keyframe& k, float t) { return k.time < t; });
+  auto it =
+      std::lower_bound(mKeys.begin(), mKeys.end(), key.time, [](const Keyframe& k, float t) { return k.time < t; });
   if (it != mKeys.end() && it->time == key.time) return -1;
   it = mKeys.insert(it, key);
   return static_cast<int>(it - mKeys.begin());
@@ -43,8 +43,7 @@ float AnimationCurve::Evaluate(float time) const {
   if (mKeys.empty()) return 0.0f;
   if (time <= mKeys.front().time) return mKeys.front().value;
   if (time >= mKeys.back().time) return mKeys.back().value;
-  auto hi = std::upper_bound(mKeys.begin(), mKeys.end(), time,
-                             [](float t, const Keyframe& k) { return t < k.time; });
+  auto hi = std::upper_bound(mKeys.begin(), mKeys.end(), time, [](float t, const Keyframe& k) { return t < k.time; });
   const Keyframe& k1 = *hi;
   const Keyframe& k0 = *(hi - 1);
   float dt = k1.time - k0.time;

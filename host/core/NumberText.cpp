@@ -116,7 +116,8 @@ std::to_chars_result ShortestText(char* first, char* last, T v) {
     std::snprintf(buf, sizeof buf, "%.0f", static_cast<double>(std::fabs(v)));
     fixed = buf;
   } else if (d.exp >= 0) {
-    fixed = digits.substr(0, static_cast<std::size_t>(d.exp) + 1) + "." + digits.substr(static_cast<std::size_t>(d.exp) + 1);
+    fixed = digits.substr(0, static_cast<std::size_t>(d.exp) + 1) + "." +
+            digits.substr(static_cast<std::size_t>(d.exp) + 1);
   } else {
     fixed = "0." + std::string(static_cast<std::size_t>(-d.exp - 1), '0') + digits;
   }
@@ -202,7 +203,11 @@ std::to_chars_result PortableToCharsGeneral(char* first, char* last, float v, in
 std::to_chars_result PortableToCharsGeneral(char* first, char* last, double v, int precision) {
   return GeneralText(first, last, v, precision);
 }
-std::from_chars_result PortableFromChars(const char* first, const char* last, float& v) { return Parse(first, last, v); }
-std::from_chars_result PortableFromChars(const char* first, const char* last, double& v) { return Parse(first, last, v); }
+std::from_chars_result PortableFromChars(const char* first, const char* last, float& v) {
+  return Parse(first, last, v);
+}
+std::from_chars_result PortableFromChars(const char* first, const char* last, double& v) {
+  return Parse(first, last, v);
+}
 
 }  // namespace Host::NumberText

@@ -27,9 +27,9 @@ struct Touch {
 struct InputEvent {
   enum class Kind { PointerMoved, PointerButton, TouchDown, TouchMoved, TouchUp, TouchCanceled, BackKey, ScreenSize };
   Kind kind = Kind::PointerMoved;
-  int id = 0;         // the button (PointerButton) or the finger (touches)
-  bool down = false;  // PointerButton
-  Vector2 position;   // of the pointer or the touch; for PointerButton, where the pointer was
+  int id = 0;                 // the button (PointerButton) or the finger (touches)
+  bool down = false;          // PointerButton
+  Vector2 position;           // of the pointer or the touch; for PointerButton, where the pointer was
   int width = 0, height = 0;  // ScreenSize, as applied
 };
 
@@ -81,11 +81,11 @@ class InputState {
     int fingerId;
     Vector2 position;
     Vector2 sampledPosition;
-    bool down;       // still held
-    bool began;      // went down since last sample
-    bool ended;      // went up since last sample
+    bool down;   // still held
+    bool began;  // went down since last sample
+    bool ended;  // went up since last sample
     bool canceled;
-    bool reported;   // its end was reported in the last sample
+    bool reported;  // its end was reported in the last sample
   };
   static constexpr int kButtons = 3;
   void MovePointer(Vector2 position) { mPointer = position; }

@@ -9,9 +9,9 @@
 
 #include "host/core/NumberText.h"
 #include "host/core/TextWords.h"
+#include "host/scene/World.h"
 #include "host/system/Files.h"
 #include "host/system/Log.h"
-#include "host/scene/World.h"
 
 namespace Host {
 namespace {
@@ -45,7 +45,9 @@ const Verb* FindVerb(Kind kind) {
   return nullptr;
 }
 
-bool IsTouch(Kind k) { return k == Kind::TouchDown || k == Kind::TouchMove || k == Kind::TouchUp || k == Kind::TouchCancel; }
+bool IsTouch(Kind k) {
+  return k == Kind::TouchDown || k == Kind::TouchMove || k == Kind::TouchUp || k == Kind::TouchCancel;
+}
 bool IsButton(Kind k) { return k == Kind::ButtonDown || k == Kind::ButtonUp; }
 
 // A token as it may appear in a message: short, and without control bytes.
@@ -80,7 +82,8 @@ float ParseCoordinate(std::string_view token) {
   if (r.ptr != token.data() + token.size() || (r.ec != std::errc{} && r.ec != std::errc::result_out_of_range))
     throw Fail("coordinate " + Quote(token) + " is not a number");
   if (r.ec == std::errc{} && !std::isfinite(v)) throw Fail("coordinate " + Quote(token) + " is not a finite number");
-  if (r.ec == std::errc::result_out_of_range) throw Fail("coordinate " + Quote(token) + " is too large or too small for a float");
+  if (r.ec == std::errc::result_out_of_range)
+    throw Fail("coordinate " + Quote(token) + " is too large or too small for a float");
   if (std::fabs(v) > InputScript::kMaxCoordinate)
     throw Fail("coordinate " + Quote(token) + " is out of range (-65536 to 65536)");
   return v;
@@ -97,8 +100,8 @@ void CheckScreen(int w, int h) {
 }
 
 std::string FieldCount(std::string_view verb, std::size_t want, const char* names, std::size_t got) {
-  return std::string(verb) + " takes " + std::to_string(want) + (want == 1 ? " value" : " values") + names +
-         ", not " + std::to_string(got);
+  return std::string(verb) + " takes " + std::to_string(want) + (want == 1 ? " value" : " values") + names + ", not " +
+         std::to_string(got);
 }
 
 void Append(std::string& out, std::int64_t v) {
@@ -124,7 +127,8 @@ struct ParseState {
 
 // A header line comes at most once, before every event.
 void CheckHeader(std::string_view word, int& seenLine, const ParseState& st, int lineNumber) {
-  if (seenLine) throw Fail("a second " + std::string(word) + " line (the first is line " + std::to_string(seenLine) + ")");
+  if (seenLine)
+    throw Fail("a second " + std::string(word) + " line (the first is line " + std::to_string(seenLine) + ")");
   if (st.eventLine)
     throw Fail("the " + std::string(word) + " line must come before every event (line " + std::to_string(st.eventLine) +
                " has one)");
@@ -234,9 +238,11 @@ void ParseLine(const std::vector<std::string_view>& f, InputScript& script, Pars
 }  // namespace
 
 void InputScript::SetRunFrames(std::int64_t frames) {
-  if (frames < 1 || frames > kMaxFrame) throw Fail("frames " + std::to_string(frames) + " is out of range (1 to 10000000)");
+  if (frames < 1 || frames > kMaxFrame)
+    throw Fail("frames " + std::to_string(frames) + " is out of range (1 to 10000000)");
   if (frames < LastFrame())
-    throw Fail("frames " + std::to_string(frames) + " is before frame " + std::to_string(LastFrame()) + " of the last event");
+    throw Fail("frames " + std::to_string(frames) + " is before frame " + std::to_string(LastFrame()) +
+               " of the last event");
   mRunFrames = frames;
 }
 
@@ -248,15 +254,19 @@ void InputScript::SetScreen(int width, int height) {
 
 void InputScript::Add(const InputScriptEvent& e) {
   if (mEvents.size() >= kMaxEvents) throw Fail("more than 1000000 events");
-  if (e.frame < 1 || e.frame > kMaxFrame) throw Fail("frame " + std::to_string(e.frame) + " is out of range (1 to 10000000)");
+  if (e.frame < 1 || e.frame > kMaxFrame)
+    throw Fail("frame " + std::to_string(e.frame) + " is out of range (1 to 10000000)");
   if (e.frame < LastFrame())
-    throw Fail("frame " + std::to_string(e.frame) + " is before frame " + std::to_string(LastFrame()) + " of the last event");
+    throw Fail("frame " + std::to_string(e.frame) + " is before frame " + std::to_string(LastFrame()) +
+               " of the last event");
   if (mRunFrames > 0 && e.frame > mRunFrames)
-    throw Fail("frame " + std::to_string(e.frame) + " comes after the run's last frame (" + std::to_string(mRunFrames) + ")");
+    throw Fail("frame " + std::to_string(e.frame) + " comes after the run's last frame (" + std::to_string(mRunFrames) +
+               ")");
   const Verb* verb = FindVerb(e.kind);
   if (!verb) throw Fail("unknown kind of event");
   if (e.kind == Kind::Screen) CheckScreen(e.width, e.height);
-  if (IsButton(e.kind) && (e.id < 0 || e.id > kMaxButton)) throw Fail("button " + std::to_string(e.id) + " is out of range (0 to 2)");
+  if (IsButton(e.kind) && (e.id < 0 || e.id > kMaxButton))
+    throw Fail("button " + std::to_string(e.id) + " is out of range (0 to 2)");
   if (IsTouch(e.kind) && (e.id < 0 || e.id > kMaxTouchId))
     throw Fail("touch id " + std::to_string(e.id) + " is out of range (0 to 9)");
   if (verb->hasPosition) {
@@ -374,12 +384,16 @@ bool InputScript::Save(const std::string& path, std::string* error) const {
 // --- playback ---------------------------------------------------------------------------------
 
 InputScriptPlayer::InputScriptPlayer(InputScript script, ScreenMode mode)
-    : mScript(std::move(script)), mMode(mode), mScriptWidth(mScript.ScreenWidth()), mScriptHeight(mScript.ScreenHeight()) {}
+    : mScript(std::move(script)),
+      mMode(mode),
+      mScriptWidth(mScript.ScreenWidth()),
+      mScriptHeight(mScript.ScreenHeight()) {}
 
 void InputScriptPlayer::Begin(InputState& input) {
   if (mBegun) return;
   mBegun = true;
-  if (mMode == ScreenMode::Apply && mScript.HasScreen()) input.SetScreenSize(mScript.ScreenWidth(), mScript.ScreenHeight());
+  if (mMode == ScreenMode::Apply && mScript.HasScreen())
+    input.SetScreenSize(mScript.ScreenWidth(), mScript.ScreenHeight());
 }
 
 Vector2 InputScriptPlayer::Place(const InputState& input, Vector2 p) const {
@@ -494,7 +508,8 @@ void InputRecorder::Append(InputScriptEvent e) {
     const InputScriptEvent& last = events.back();
     // Only the last place counts when nothing read the one before.
     bool pointer = last.kind == Kind::Move && (e.kind == Kind::Move || e.kind == Kind::Down || e.kind == Kind::Up);
-    bool touch = last.kind == Kind::TouchMove && last.id == e.id && (e.kind == Kind::TouchMove || e.kind == Kind::TouchUp);
+    bool touch =
+        last.kind == Kind::TouchMove && last.id == e.id && (e.kind == Kind::TouchMove || e.kind == Kind::TouchUp);
     if (pointer || touch) {
       replaced = last;
       events.pop_back();

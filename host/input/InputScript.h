@@ -59,8 +59,8 @@
 #include <string_view>
 #include <vector>
 
-#include "host/input/Input.h"
 #include "host/core/Math.h"
+#include "host/input/Input.h"
 
 namespace Host {
 
@@ -70,8 +70,8 @@ struct InputScriptEvent {
   enum class Kind { Move, Down, Up, ButtonDown, ButtonUp, TouchDown, TouchMove, TouchUp, TouchCancel, Back, Screen };
   std::int64_t frame = 1;
   Kind kind = Kind::Move;
-  int id = 0;         // the button (ButtonDown, ButtonUp) or the finger (touches)
-  Vector2 position;   // Move, Down, Up, TouchDown, TouchMove, TouchUp
+  int id = 0;                 // the button (ButtonDown, ButtonUp) or the finger (touches)
+  Vector2 position;           // Move, Down, Up, TouchDown, TouchMove, TouchUp
   int width = 0, height = 0;  // Screen
   bool operator==(const InputScriptEvent&) const = default;
 };

@@ -40,8 +40,8 @@ class EventKey {
     SetOperation(function);
   }
   template <class T, class M>
-    requires std::is_member_function_pointer_v<M>
-  EventKey(const T& object, M operation) : mObject(static_cast<const void*>(std::addressof(object))) {
+  requires std::is_member_function_pointer_v<M> EventKey(const T& object, M operation)
+      : mObject(static_cast<const void*>(std::addressof(object))) {
     SetOperation(operation);
   }
   explicit EventKey(const void* object) : mObject(object) {}
@@ -76,9 +76,9 @@ class EventKey {
     return *std::launder(static_cast<const Op*>(storage));
   }
   template <class Op>
-  static inline const OperationKind kKind{
-      typeid(Op), [](const void* a, const void* b) { return Held<Op>(a) == Held<Op>(b); },
-      [](void* to, const void* from) { ::new (to) Op(Held<Op>(from)); }};
+  static inline const OperationKind kKind{typeid(Op),
+                                          [](const void* a, const void* b) { return Held<Op>(a) == Held<Op>(b); },
+                                          [](void* to, const void* from) { ::new (to) Op(Held<Op>(from)); }};
 
   template <class Op>
   void SetOperation(Op operation) {
@@ -116,8 +116,7 @@ class Event {
   // An operation of an object, keyed by both. A scene object or component is held by handle and
   // bound as the owner; any other object must outlive the handler or remove it first.
   template <class T, class C>
-    requires std::is_base_of_v<C, T>
-  Token Add(T& object, void (C::*operation)(Args...)) {
+  requires std::is_base_of_v<C, T> Token Add(T& object, void (C::*operation)(Args...)) {
     EventKey key(object, operation);
     if constexpr (std::is_base_of_v<Object, T>) {
       Ref<T> ref(object);
@@ -127,8 +126,7 @@ class Event {
           },
           key, ref.Id());
     } else {
-      return Push([&object, operation](Args... args) { (object.*operation)(std::forward<Args>(args)...); }, key,
-                  {});
+      return Push([&object, operation](Args... args) { (object.*operation)(std::forward<Args>(args)...); }, key, {});
     }
   }
 
@@ -141,10 +139,8 @@ class Event {
   }
   bool Remove(void (*fn)(Args...)) { return Remove(EventKey(fn)); }
   template <class T, class C>
-    requires std::is_base_of_v<C, T>
-  bool Remove(T& object, void (C::*operation)(Args...)) {
-    return Remove(EventKey(object, operation));
-  }
+  requires std::is_base_of_v<C, T>
+  bool Remove(T& object, void (C::*operation)(Args...)) { return Remove(EventKey(object, operation)); }
   // Removes the last handler added under this key (the one a delegate's removal takes); false when
   // none matched. A handler whose owner is gone matches no key.
   bool Remove(const EventKey& key) {
@@ -239,8 +235,8 @@ class Event {
   };
   struct List {
     std::vector<Entry> entries;
-    int raising = 0;              // raises in progress: removed entries wait for their end
-    std::uint64_t removals = 0;   // entries turned dead so far; a raise by index re-finds its place
+    int raising = 0;             // raises in progress: removed entries wait for their end
+    std::uint64_t removals = 0;  // entries turned dead so far; a raise by index re-finds its place
   };
   static bool OwnerGone(const Entry& e) { return !e.owner.IsNull() && detail::ResolveObject(e.owner) == nullptr; }
   static bool Matches(const Entry& e, const EventKey& key) {

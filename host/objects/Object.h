@@ -52,8 +52,7 @@ class Ref {
   Ref(T* object) : mId(object ? static_cast<const Object*>(object)->Id() : ObjectId{}) {}
   Ref(T& object) : mId(static_cast<const Object&>(object).Id()) {}
   template <class U>
-    requires std::is_base_of_v<T, U> && (!std::is_same_v<T, U>)
-  Ref(const Ref<U>& other) : Ref(other.Get()) {}
+  requires std::is_base_of_v<T, U> &&(!std::is_same_v<T, U>)Ref(const Ref<U>& other) : Ref(other.Get()) {}
 
   // The object, or nullptr once it has been destroyed.
   T* Get() const {

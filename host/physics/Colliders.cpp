@@ -1,9 +1,9 @@
 #include <array>
 #include <cmath>
 
-#include "host/system/Log.h"
 #include "host/physics/Geometry.h"
 #include "host/physics/Physics.h"
+#include "host/system/Log.h"
 
 namespace Host {
 

@@ -16,10 +16,10 @@
 // Layers: a collider is on its scene object's layer (0..31); a layer mask selects layers by bit
 // (layer 8 is 1 << 8).
 
-#include <cstdint>
-#include <memory>
 #include <array>
+#include <cstdint>
 #include <initializer_list>
+#include <memory>
 #include <vector>
 
 #include "host/core/Math.h"
@@ -85,9 +85,9 @@ class Collider2D : public Behaviour {
   };
   struct LocalShape {
     bool circle = false;
-    Vector2 center;   // circles
+    Vector2 center;    // circles
     float radius = 0;  // circles
-    Corners points;   // convex polygons, 3 or 4 points
+    Corners points;    // convex polygons, 3 or 4 points
   };
   // The local shapes the collider is made of (polygons triangulated); empty when it has none.
   virtual void LocalShapes(std::vector<LocalShape>& out) const = 0;
@@ -191,7 +191,7 @@ class Rigidbody2D final : public Behaviour {
   friend class Collider2D;
   RigidbodyType2D mType = RigidbodyType2D::Dynamic;
   float mGravityScale = 1;
-  Vector2 mVelocity;         // kept here while the body is out of the physics world
+  Vector2 mVelocity;  // kept here while the body is out of the physics world
   float mAngularVelocity = 0;
   bool mHasMovePosition = false, mHasMoveRotation = false;
   Vector2 mMovePosition;

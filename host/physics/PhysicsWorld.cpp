@@ -4,9 +4,9 @@
 #include <cmath>
 #include <optional>
 
-#include "host/system/Log.h"
 #include "host/physics/Geometry.h"
 #include "host/physics/Physics.h"
+#include "host/system/Log.h"
 
 namespace Host {
 
@@ -75,8 +75,8 @@ struct PhysicsWorld::Impl {
     Vector2 t, m0, m1;
     std::uint32_t version = 0;
     bool Equals(const ShapeKey& o) const {
-      return bodySlot == o.bodySlot && bodyId == o.bodyId && version == o.version && Same(t, o.t) &&
-             Same(m0, o.m0) && Same(m1, o.m1);
+      return bodySlot == o.bodySlot && bodyId == o.bodyId && version == o.version && Same(t, o.t) && Same(m0, o.m0) &&
+             Same(m1, o.m1);
     }
   };
   struct ColliderSlot {
@@ -95,8 +95,8 @@ struct PhysicsWorld::Impl {
     bool inUse = false;
     Ref<Rigidbody2D> rigid;
     b2Body* body = nullptr;
-    float angle = 0;        // the body's angle (radians, not wrapped) when last in step with the transform
-    Vector2 bodyPosition;   // the body's position then
+    float angle = 0;                // the body's angle (radians, not wrapped) when last in step with the transform
+    Vector2 bodyPosition;           // the body's position then
     Vector2 sigPosition, sigRight;  // what the transform showed then: a difference means code moved it
   };
   struct Body3DSlot {
@@ -152,8 +152,7 @@ struct PhysicsWorld::Impl {
     s.sigPosition = pose.position;
     s.sigRight = pose.right;
     if (!Finite(pose.position) || !std::isfinite(angle)) {
-      Log::Error("A rigid body's position or rotation is not a finite number; its body stays where it was",
-                 rb->Name());
+      Log::Error("A rigid body's position or rotation is not a finite number; its body stays where it was", rb->Name());
       return;
     }
     s.body->SetTransform(ToB2(pose.position), angle);
@@ -182,8 +181,8 @@ struct PhysicsWorld::Impl {
     DetachFixtures(s);
     s.key = key;
     s.built = true;
-    bool finite = Finite(key.t) && Finite(key.m0) && Finite(key.m1) && Finite(framePosition) &&
-                  std::isfinite(frameAngle);
+    bool finite =
+        Finite(key.t) && Finite(key.m0) && Finite(key.m1) && Finite(framePosition) && std::isfinite(frameAngle);
     if (!finite) {
       DropOwnBody(s);
       Log::Error("A collider's position, rotation or scale is not a finite number; it is left out of the physics world",

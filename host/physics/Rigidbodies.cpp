@@ -1,7 +1,7 @@
 #include <cmath>
 
-#include "host/system/Log.h"
 #include "host/physics/Physics.h"
+#include "host/system/Log.h"
 
 namespace Host {
 

@@ -2,20 +2,21 @@
 #include <cctype>
 #include <cstdlib>
 
-#include "host/system/Application.h"
-#include "host/system/Files.h"
-#include "host/system/Log.h"
 #include "host/presentation/Asset.h"
 #include "host/presentation/Font.h"
 #include "host/presentation/Sprite.h"
 #include "host/presentation/Texture2D.h"
+#include "host/system/Application.h"
+#include "host/system/Files.h"
+#include "host/system/Log.h"
 
 namespace Host {
 
 namespace {
 std::string Lower(std::string_view s) {
   std::string out(s);
-  std::transform(out.begin(), out.end(), out.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  std::transform(out.begin(), out.end(), out.begin(),
+                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
   return out;
 }
 std::string FileStem(const std::string& path) {
@@ -53,8 +54,7 @@ void AssetLibrary::Remember(std::string key, ObjectId id) {
 
 void AssetLibrary::Destroy(ObjectId id) {
   if (id.IsNull()) return;
-  mCache.erase(std::remove_if(mCache.begin(), mCache.end(), [&](const Cached& c) { return c.id == id; }),
-               mCache.end());
+  mCache.erase(std::remove_if(mCache.begin(), mCache.end(), [&](const Cached& c) { return c.id == id; }), mCache.end());
   auto it = std::find_if(mAssets.begin(), mAssets.end(), [&](const auto& a) { return a->Id() == id; });
   if (it == mAssets.end()) return;
   std::unique_ptr<Asset> doomed = std::move(*it);  // erase first: the destructor may look at the library
@@ -64,7 +64,8 @@ void AssetLibrary::Destroy(ObjectId id) {
 Ref<Texture2D> AssetLibrary::LoadTexture(const std::string& path) {
   std::string full = ResolvePath(path);
   std::string key = "texture:" + full;
-  if (ObjectId id = FindCached(key); !id.IsNull()) return Ref<Texture2D>(static_cast<Texture2D*>(detail::ResolveObject(id)));
+  if (ObjectId id = FindCached(key); !id.IsNull())
+    return Ref<Texture2D>(static_cast<Texture2D*>(detail::ResolveObject(id)));
   auto& tex = Create<Texture2D>(FileStem(path), 1, 1);
   std::string error;
   auto bytes = Files::ReadBytes(full, &error);

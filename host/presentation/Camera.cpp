@@ -2,8 +2,8 @@
 
 #include <cmath>
 
-#include "host/scene/World.h"
 #include "host/presentation/PresentationService.h"
+#include "host/scene/World.h"
 
 namespace Host {
 

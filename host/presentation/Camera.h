@@ -6,8 +6,8 @@
 
 #include <vector>
 
-#include "host/scene/SceneObject.h"
 #include "host/presentation/Matrix4x4.h"
+#include "host/scene/SceneObject.h"
 
 namespace Host {
 

@@ -3,11 +3,11 @@
 #include <algorithm>
 #include <cmath>
 
-#include "host/system/Log.h"
-#include "host/scene/World.h"
 #include "host/presentation/Camera.h"
 #include "host/presentation/PresentationService.h"
 #include "host/presentation/RectTransform.h"
+#include "host/scene/World.h"
+#include "host/system/Log.h"
 
 namespace Host {
 
@@ -35,7 +35,8 @@ Camera* Canvas::RenderCamera() const {
       Camera* c = mCamera.Get();
       if (c && c->IsActiveAndEnabled()) return c;
       for (auto& ref : PresentationService::Of(GetSceneObject().GetWorld()).Cameras())
-        if (Camera* m = ref.Get(); m && m->IsActiveAndEnabled() && m->GetSceneObject().CompareTag("MainCamera")) return m;
+        if (Camera* m = ref.Get(); m && m->IsActiveAndEnabled() && m->GetSceneObject().CompareTag("MainCamera"))
+          return m;
       return nullptr;
     }
   }
@@ -54,8 +55,8 @@ float Canvas::PixelsPerUnit() const {
     Camera* c = RenderCamera();
     if (!c) return 1;
     float scale = GetTransform().LossyScale().y;
-    float distance = std::fabs(Vector3::Dot(GetTransform().Position() - c->GetTransform().Position(),
-                                            c->GetTransform().Forward()));
+    float distance =
+        std::fabs(Vector3::Dot(GetTransform().Position() - c->GetTransform().Position(), c->GetTransform().Forward()));
     Vector2 half = c->HalfExtentsAt(distance > 0.001f ? distance : 0.001f);
     return half.y > 0 ? scale * c->PixelRect().height / (2 * half.y) : 1;
   }

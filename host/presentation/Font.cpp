@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <cmath>
 
-#include "host/system/Log.h"
 #include "host/presentation/Texture2D.h"
 #include "host/render/FontFace.h"
+#include "host/system/Log.h"
 
 namespace Host {
 

@@ -106,8 +106,10 @@ void Image::BuildShape(std::vector<Vector2>& points, std::vector<Vector2>& uvs) 
     base = bases[origin];
     range = 90;
   } else if (mFillMethod == FillMethod::Radial180) {
-    const Vector2 edges[4] = {{r.x + r.width * 0.5f, r.YMin()}, {r.XMin(), r.y + r.height * 0.5f},
-                              {r.x + r.width * 0.5f, r.YMax()}, {r.XMax(), r.y + r.height * 0.5f}};
+    const Vector2 edges[4] = {{r.x + r.width * 0.5f, r.YMin()},
+                              {r.XMin(), r.y + r.height * 0.5f},
+                              {r.x + r.width * 0.5f, r.YMax()},
+                              {r.XMax(), r.y + r.height * 0.5f}};
     const float bases[4] = {0, -90, 180, 90};
     centre = edges[origin];
     base = bases[origin];

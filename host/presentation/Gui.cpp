@@ -17,7 +17,8 @@ Ref<Font> GuiStyle::ResolvedFont() const {
 Vector2 GuiStyle::CalcSize(std::string_view text) const {
   Ref<Font> font = ResolvedFont();
   Vector2 s = MeasureText(*font, text, EffectiveFontSize(), mFontStyle);
-  return {std::ceil(s.x) + static_cast<float>(mPadding.Horizontal()), std::ceil(s.y) + static_cast<float>(mPadding.Vertical())};
+  return {std::ceil(s.x) + static_cast<float>(mPadding.Horizontal()),
+          std::ceil(s.y) + static_cast<float>(mPadding.Vertical())};
 }
 
 float GuiStyle::CalcHeight(std::string_view text, float width) const {

@@ -65,7 +65,9 @@ Vector4 MaterialProperties::GetVector(std::string_view name) const {
   const Property* p = Find(name);
   return p ? p->value : Vector4();
 }
-void MaterialProperties::SetVector(std::string_view name, Vector4 v) { Slot(name, MaterialPropertyType::Vector).value = v; }
+void MaterialProperties::SetVector(std::string_view name, Vector4 v) {
+  Slot(name, MaterialPropertyType::Vector).value = v;
+}
 Ref<Texture2D> MaterialProperties::GetTexture(std::string_view name) const {
   const Property* p = Find(name);
   return p ? p->texture : Ref<Texture2D>();
@@ -100,7 +102,9 @@ void Material::SetShader(std::string shader) {
   for (auto& d : DeclaredBy(mShader)) {
     if (mProps.Has(d.name)) continue;
     switch (d.type) {
-      case MaterialPropertyType::Color: mProps.SetColor(d.name, Color(d.value.x, d.value.y, d.value.z, d.value.w)); break;
+      case MaterialPropertyType::Color:
+        mProps.SetColor(d.name, Color(d.value.x, d.value.y, d.value.z, d.value.w));
+        break;
       case MaterialPropertyType::Float: mProps.SetFloat(d.name, d.value.x); break;
       case MaterialPropertyType::Vector: mProps.SetVector(d.name, d.value); break;
       case MaterialPropertyType::Texture: mProps.SetTexture(d.name, {}); break;

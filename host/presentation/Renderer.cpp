@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
-#include "host/system/Log.h"
 #include "host/presentation/PresentationService.h"
 #include "host/presentation/Sprite.h"
+#include "host/system/Log.h"
 
 namespace Host {
 

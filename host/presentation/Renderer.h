@@ -7,8 +7,8 @@
 #include <optional>
 #include <vector>
 
-#include "host/scene/SceneObject.h"
 #include "host/presentation/Material.h"
+#include "host/scene/SceneObject.h"
 
 namespace Host {
 

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "host/system/Log.h"
 #include "host/presentation/Texture2D.h"
+#include "host/system/Log.h"
 
 namespace Host {
 

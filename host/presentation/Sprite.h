@@ -10,11 +10,9 @@ namespace Host {
 class Sprite : public Asset {
  public:
   // `rect` in texture pixels (origin bottom left); `pivot` normalised in the rect.
-  Sprite(std::string name, Ref<Texture2D> texture, Rect rect, Vector2 pivot = {0.5f, 0.5f},
-         float pixelsPerUnit = 100);
+  Sprite(std::string name, Ref<Texture2D> texture, Rect rect, Vector2 pivot = {0.5f, 0.5f}, float pixelsPerUnit = 100);
   // A sprite owned by the current world's asset library.
-  static Ref<Sprite> Create(Ref<Texture2D> texture, Rect rect, Vector2 pivot = {0.5f, 0.5f},
-                            float pixelsPerUnit = 100);
+  static Ref<Sprite> Create(Ref<Texture2D> texture, Rect rect, Vector2 pivot = {0.5f, 0.5f}, float pixelsPerUnit = 100);
 
   Ref<Texture2D> GetTexture() const { return mTexture; }
   Rect GetRect() const { return mRect; }

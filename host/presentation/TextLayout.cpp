@@ -18,10 +18,19 @@ std::u32string DecodeUtf8(std::string_view s) {
     }
     char32_t cp;
     std::size_t extra;
-    if ((c & 0xE0) == 0xC0) { cp = c & 0x1F; extra = 1; }
-    else if ((c & 0xF0) == 0xE0) { cp = c & 0x0F; extra = 2; }
-    else if ((c & 0xF8) == 0xF0) { cp = c & 0x07; extra = 3; }
-    else { cp = 0; extra = 0; }
+    if ((c & 0xE0) == 0xC0) {
+      cp = c & 0x1F;
+      extra = 1;
+    } else if ((c & 0xF0) == 0xE0) {
+      cp = c & 0x0F;
+      extra = 2;
+    } else if ((c & 0xF8) == 0xF0) {
+      cp = c & 0x07;
+      extra = 3;
+    } else {
+      cp = 0;
+      extra = 0;
+    }
     bool ok = extra > 0 && i + extra < n;
     for (std::size_t k = 1; ok && k <= extra; ++k) {
       unsigned char cc = static_cast<unsigned char>(s[i + k]);
@@ -111,7 +120,8 @@ bool Fits(const Font& font, const std::u32string& t, const TextSettings& s, Vect
   float fs = static_cast<float>(size);
   auto lines = BreakLines(font, t, fs, s.style, s.wrap ? area.x : 0);
   float lineHeight = font.LineHeight(fs, s.style) * s.lineSpacing;
-  float height = lines.empty() ? 0 : (lines.size() - 1) * lineHeight + (font.Ascent(fs, s.style) - font.Descent(fs, s.style));
+  float height =
+      lines.empty() ? 0 : (lines.size() - 1) * lineHeight + (font.Ascent(fs, s.style) - font.Descent(fs, s.style));
   if (height > area.y + 1e-3f) return false;
   for (auto& l : lines)
     if (l.width > area.x + 1e-3f) return false;
@@ -130,7 +140,8 @@ Vector2 MeasureText(const Font& font, std::string_view text, int fontSize, FontS
   return {w, lines.size() * font.LineHeight(fs, style) * lineSpacing};
 }
 
-int BestFitSize(const Font& font, std::string_view text, const TextSettings& s, Vector2 area, int minSize, int maxSize) {
+int BestFitSize(const Font& font, std::string_view text, const TextSettings& s, Vector2 area, int minSize,
+                int maxSize) {
   std::u32string t = DecodeUtf8(text);
   minSize = std::max(1, minSize);
   maxSize = std::max(minSize, maxSize);
@@ -148,7 +159,8 @@ int BestFitSize(const Font& font, std::string_view text, const TextSettings& s, 
   return best;
 }
 
-void LayoutText(Font& font, std::string_view text, const TextSettings& s, Rect area, float pixelsPerUnit, TextLayout& out) {
+void LayoutText(Font& font, std::string_view text, const TextSettings& s, Rect area, float pixelsPerUnit,
+                TextLayout& out) {
   out.quads.clear();
   out.lineCount = 0;
   out.fontSize = s.fontSize;

@@ -14,7 +14,17 @@
 
 namespace Host {
 
-enum class TextAnchor { UpperLeft, UpperCenter, UpperRight, MiddleLeft, MiddleCenter, MiddleRight, LowerLeft, LowerCenter, LowerRight };
+enum class TextAnchor {
+  UpperLeft,
+  UpperCenter,
+  UpperRight,
+  MiddleLeft,
+  MiddleCenter,
+  MiddleRight,
+  LowerLeft,
+  LowerCenter,
+  LowerRight
+};
 enum class HorizontalWrapMode { Wrap, Overflow };
 enum class VerticalWrapMode { Truncate, Overflow };
 
@@ -34,7 +44,7 @@ struct TextQuad {
 
 struct TextLayout {
   std::vector<TextQuad> quads;
-  Rect bounds;       // the extent of the laid-out lines
+  Rect bounds;  // the extent of the laid-out lines
   int lineCount = 0;
   int fontSize = 0;  // the size used (best fit may pick another than asked)
   std::uint32_t atlasGeneration = 0;

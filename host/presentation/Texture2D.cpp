@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "host/system/Log.h"
 #include "host/render/ImageCodec.h"
+#include "host/system/Log.h"
 
 namespace Host {
 

@@ -37,7 +37,10 @@ class Texture2D : public Asset {
   void Apply();
 
   FilterMode GetFilterMode() const { return mFilter; }
-  void SetFilterMode(FilterMode f) { mFilter = f; ++mVersion; }
+  void SetFilterMode(FilterMode f) {
+    mFilter = f;
+    ++mVersion;
+  }
   TextureWrapMode WrapMode() const { return mWrap; }
   void SetWrapMode(TextureWrapMode w) { mWrap = w; }
 

@@ -20,9 +20,9 @@ void WorldText::Layout(Font& font, TextLayout& out) const {
   s.fontSize = mFontSize;
   s.style = mStyle;
   s.lineSpacing = mLineSpacing;
-  s.anchor = mAlignment == TextAlignment::Left ? TextAnchor::UpperLeft
-                                               : (mAlignment == TextAlignment::Center ? TextAnchor::UpperCenter
-                                                                                      : TextAnchor::UpperRight);
+  s.anchor = mAlignment == TextAlignment::Left
+                 ? TextAnchor::UpperLeft
+                 : (mAlignment == TextAlignment::Center ? TextAnchor::UpperCenter : TextAnchor::UpperRight);
   // Glyphs are rasterised at the font size itself: one font unit is one raster pixel.
   LayoutText(font, mText, s, Rect(x, y, size.x, size.y), 1.0f, out);
 }

@@ -6,9 +6,9 @@
 
 #include <string>
 
-#include "host/scene/SceneObject.h"
 #include "host/presentation/Font.h"
 #include "host/presentation/TextLayout.h"
+#include "host/scene/SceneObject.h"
 
 namespace Host {
 

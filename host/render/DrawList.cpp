@@ -70,7 +70,8 @@ void DrawList::AddFan(ObjectId texture, bool repeat, DrawLayer layer, const Draw
 int DrawList::TextureChanges() const {
   int n = 0;
   for (std::size_t i = 0; i < mBatches.size(); ++i)
-    if (i == 0 || !(mBatches[i].texture == mBatches[i - 1].texture) || mBatches[i].repeat != mBatches[i - 1].repeat) ++n;
+    if (i == 0 || !(mBatches[i].texture == mBatches[i - 1].texture) || mBatches[i].repeat != mBatches[i - 1].repeat)
+      ++n;
   return n;
 }
 

@@ -30,7 +30,9 @@ std::uint32_t U32(const std::uint8_t* p) {
   return (static_cast<std::uint32_t>(p[0]) << 24) | (static_cast<std::uint32_t>(p[1]) << 16) |
          (static_cast<std::uint32_t>(p[2]) << 8) | p[3];
 }
-bool Fits(std::uint64_t offset, std::uint64_t length, std::uint64_t size) { return offset <= size && length <= size - offset; }
+bool Fits(std::uint64_t offset, std::uint64_t length, std::uint64_t size) {
+  return offset <= size && length <= size - offset;
+}
 }  // namespace
 
 FontFace::FontFace() : mInfo(std::make_unique<Info>()) {}
@@ -61,7 +63,7 @@ bool FontFace::Validate(std::string* error) {
   std::uint64_t n = mData.size();
   if (n < 12) return fail("the file is too short to be a font");
   std::uint32_t tag = U32(d);
-  if (tag == 0x74746366u) return fail("font collections are not supported");  // "ttcf"
+  if (tag == 0x74746366u) return fail("font collections are not supported");    // "ttcf"
   if (tag == 0x4F54544Fu) return fail("only TrueType outlines are supported");  // "OTTO"
   if (tag != 0x00010000u && tag != 0x74727565u) return fail("the file is not a TrueType font");
   int numTables = U16(d + 4);
@@ -72,13 +74,34 @@ bool FontFace::Validate(std::string* error) {
     std::uint32_t t = U32(e), off = U32(e + 8), len = U32(e + 12);
     if (!Fits(off, len, n)) return fail("a font table lies outside the file (the file is truncated or damaged)");
     switch (t) {
-      case 0x636D6170u: mCmap = off; mCmapLength = len; break;    // cmap
-      case 0x68656164u: head = off; headLen = len; break;         // head
-      case 0x68686561u: hhea = off; hheaLen = len; break;         // hhea
-      case 0x6D617870u: maxp = off; maxpLen = len; break;         // maxp
-      case 0x686D7478u: mHmtx = off; hmtxLen = len; break;        // hmtx
-      case 0x6C6F6361u: mLoca = off; locaLen = len; break;        // loca
-      case 0x676C7966u: mGlyf = off; mGlyfLength = len; break;    // glyf
+      case 0x636D6170u:
+        mCmap = off;
+        mCmapLength = len;
+        break;  // cmap
+      case 0x68656164u:
+        head = off;
+        headLen = len;
+        break;  // head
+      case 0x68686561u:
+        hhea = off;
+        hheaLen = len;
+        break;  // hhea
+      case 0x6D617870u:
+        maxp = off;
+        maxpLen = len;
+        break;  // maxp
+      case 0x686D7478u:
+        mHmtx = off;
+        hmtxLen = len;
+        break;  // hmtx
+      case 0x6C6F6361u:
+        mLoca = off;
+        locaLen = len;
+        break;  // loca
+      case 0x676C7966u:
+        mGlyf = off;
+        mGlyfLength = len;
+        break;                                                                // glyf
       case 0x43464620u: return fail("only TrueType outlines are supported");  // "CFF "
       default: break;
     }
@@ -89,8 +112,10 @@ bool FontFace::Validate(std::string* error) {
   mLocaFormat = S16(d + head + 50);
   mNumGlyphs = U16(d + maxp + 4);
   mNumHMetrics = U16(d + hhea + 34);
-  if (mNumGlyphs == 0 || mNumHMetrics == 0 || mNumHMetrics > mNumGlyphs) return fail("the font's glyph counts are inconsistent");
-  if (4ull * mNumHMetrics + 2ull * (mNumGlyphs - mNumHMetrics) > hmtxLen) return fail("the font's metrics table is truncated");
+  if (mNumGlyphs == 0 || mNumHMetrics == 0 || mNumHMetrics > mNumGlyphs)
+    return fail("the font's glyph counts are inconsistent");
+  if (4ull * mNumHMetrics + 2ull * (mNumGlyphs - mNumHMetrics) > hmtxLen)
+    return fail("the font's metrics table is truncated");
   std::uint64_t entry = mLocaFormat ? 4 : 2;
   if (entry * (mNumGlyphs + 1ull) > locaLen) return fail("the font's glyph index is truncated");
   std::uint32_t prev = 0;

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include "host/scene/World.h"
 #include "host/presentation/Camera.h"
 #include "host/presentation/Canvas.h"
 #include "host/presentation/Graphic.h"
@@ -14,6 +13,7 @@
 #include "host/presentation/Sprite.h"
 #include "host/presentation/Texture2D.h"
 #include "host/presentation/WorldText.h"
+#include "host/scene/World.h"
 
 namespace Host {
 
@@ -45,12 +45,15 @@ MaterialLook LookOf(const Renderer& r) {
       look.moved = !(look.offset == Vector2()) || !(look.scale == Vector2(1, 1));
     }
   }
-  if (const MaterialPropertyBlock* b = r.PropertyBlock(); b && b->Properties().Has("_Color", MaterialPropertyType::Color))
+  if (const MaterialPropertyBlock* b = r.PropertyBlock();
+      b && b->Properties().Has("_Color", MaterialPropertyType::Color))
     look.tint = look.tint * b->GetColor("_Color");
   return look;
 }
 
-Matrix4x4 LocalMatrix(const Transform& t) { return Matrix4x4::TRS(t.LocalPosition(), t.LocalRotation(), t.LocalScale()); }
+Matrix4x4 LocalMatrix(const Transform& t) {
+  return Matrix4x4::TRS(t.LocalPosition(), t.LocalRotation(), t.LocalScale());
+}
 
 Rect FullScreen(World& w) {
   const InputState& in = w.GetInput();
@@ -84,7 +87,9 @@ void FrameBuilder::BuildScene(World& world, DrawList& out) {
     for (std::size_t i = 0; i < renderers.size(); ++i) {
       Renderer* r = renderers[i].Get();
       if (!r || !r->IsActiveAndEnabled() || !cam->DrawsLayer(r->GetSceneObject().Layer())) continue;
-      int kind = dynamic_cast<SpriteRenderer*>(r) ? 0 : (dynamic_cast<LineRenderer*>(r) ? 1 : (dynamic_cast<TrailRenderer*>(r) ? 2 : -1));
+      int kind = dynamic_cast<SpriteRenderer*>(r)
+                     ? 0
+                     : (dynamic_cast<LineRenderer*>(r) ? 1 : (dynamic_cast<TrailRenderer*>(r) ? 2 : -1));
       if (kind < 0) continue;
       float d = Vector3::Dot(r->GetTransform().Position() - camPos, forward);
       mItems.push_back({r, kind, r->SortingLayer(), r->SortingOrder(), d, i});
@@ -111,7 +116,8 @@ void FrameBuilder::BuildScene(World& world, DrawList& out) {
     const auto& all = ps.WorldTexts();
     for (std::size_t i = 0; i < all.size(); ++i) {
       WorldText* t = all[i].Get();
-      if (!t || !t->IsActiveAndEnabled() || t->Text().empty() || !cam->DrawsLayer(t->GetSceneObject().Layer())) continue;
+      if (!t || !t->IsActiveAndEnabled() || t->Text().empty() || !cam->DrawsLayer(t->GetSceneObject().Layer()))
+        continue;
       texts.push_back({t, t->SortingOrder(), Vector3::Dot(t->GetTransform().Position() - camPos, forward), i});
     }
     std::sort(texts.begin(), texts.end(), [](const TextItem& a, const TextItem& b) {
@@ -217,8 +223,12 @@ void FrameBuilder::Strip(ObjectId texture, DrawLayer layer, Vector3 viewDir, Dra
   }
   for (std::size_t i = 0; i + 1 < n; ++i) {
     auto a = static_cast<std::uint16_t>(base + i * 2);
-    const std::uint16_t q[6] = {a, static_cast<std::uint16_t>(a + 1), static_cast<std::uint16_t>(a + 3), static_cast<std::uint16_t>(a + 3),
-                                static_cast<std::uint16_t>(a + 2), a};
+    const std::uint16_t q[6] = {a,
+                                static_cast<std::uint16_t>(a + 1),
+                                static_cast<std::uint16_t>(a + 3),
+                                static_cast<std::uint16_t>(a + 3),
+                                static_cast<std::uint16_t>(a + 2),
+                                a};
     std::copy(q, q + 6, idx + i * 6);
   }
 }

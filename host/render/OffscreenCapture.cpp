@@ -6,10 +6,10 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "host/system/Log.h"
-#include "host/scene/World.h"
 #include "host/render/RenderDevice.h"
 #include "host/render/SceneRenderer.h"
+#include "host/scene/World.h"
+#include "host/system/Log.h"
 
 namespace Host {
 
@@ -30,7 +30,8 @@ EGLDisplay OpenDisplay(std::string& why) {
   EGLDisplay display = EGL_NO_DISPLAY;
   const char* ext = eglQueryString(EGL_NO_DISPLAY, EGL_EXTENSIONS);
   if (ext && std::string(ext).find("EGL_MESA_platform_surfaceless") != std::string::npos) {
-    auto getPlatformDisplay = reinterpret_cast<PFNEGLGETPLATFORMDISPLAYEXTPROC>(eglGetProcAddress("eglGetPlatformDisplayEXT"));
+    auto getPlatformDisplay =
+        reinterpret_cast<PFNEGLGETPLATFORMDISPLAYEXTPROC>(eglGetProcAddress("eglGetPlatformDisplayEXT"));
     if (getPlatformDisplay) display = getPlatformDisplay(EGL_PLATFORM_SURFACELESS_MESA, EGL_DEFAULT_DISPLAY, nullptr);
   }
   if (display == EGL_NO_DISPLAY) display = eglGetDisplay(EGL_DEFAULT_DISPLAY);
@@ -66,8 +67,19 @@ std::unique_ptr<OffscreenCapture> OffscreenCapture::Create(World& world, int wid
     return nullptr;
   };
   eglBindAPI(EGL_OPENGL_ES_API);
-  const EGLint configAttribs[] = {EGL_RENDERABLE_TYPE, EGL_OPENGL_ES2_BIT, EGL_SURFACE_TYPE, EGL_PBUFFER_BIT,
-                                  EGL_RED_SIZE, 8, EGL_GREEN_SIZE, 8, EGL_BLUE_SIZE, 8, EGL_ALPHA_SIZE, 8, EGL_NONE};
+  const EGLint configAttribs[] = {EGL_RENDERABLE_TYPE,
+                                  EGL_OPENGL_ES2_BIT,
+                                  EGL_SURFACE_TYPE,
+                                  EGL_PBUFFER_BIT,
+                                  EGL_RED_SIZE,
+                                  8,
+                                  EGL_GREEN_SIZE,
+                                  8,
+                                  EGL_BLUE_SIZE,
+                                  8,
+                                  EGL_ALPHA_SIZE,
+                                  8,
+                                  EGL_NONE};
   EGLConfig config;
   EGLint count = 0;
   if (!eglChooseConfig(display, configAttribs, &config, 1, &count) || count < 1)

@@ -6,9 +6,9 @@
 #include <cstddef>
 #include <unordered_map>
 
-#include "host/system/Log.h"
 #include "host/presentation/Texture2D.h"
 #include "host/render/DrawList.h"
+#include "host/system/Log.h"
 
 namespace Host {
 
@@ -207,7 +207,8 @@ int RenderDevice::Draw(const DrawList& list) {
   glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, d.ibo);
   const auto& verts = list.Vertices();
   const auto& idx = list.Indices();
-  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(verts.size() * sizeof(DrawVertex)), verts.data(), GL_STREAM_DRAW);
+  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(verts.size() * sizeof(DrawVertex)), verts.data(),
+               GL_STREAM_DRAW);
   glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(idx.size() * sizeof(std::uint16_t)), idx.data(),
                GL_STREAM_DRAW);
   glEnableVertexAttribArray(static_cast<GLuint>(d.aPosition));
@@ -241,15 +242,17 @@ int RenderDevice::Draw(const DrawList& list) {
                             reinterpret_cast<const void*>(base + offsetof(DrawVertex, u)));
       glVertexAttribPointer(static_cast<GLuint>(d.aColor), 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(DrawVertex),
                             reinterpret_cast<const void*>(base + offsetof(DrawVertex, r)));
-      glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(batch.indexCount), GL_UNSIGNED_SHORT,
-                     reinterpret_cast<const void*>(static_cast<std::uintptr_t>(batch.firstIndex) * sizeof(std::uint16_t)));
+      glDrawElements(
+          GL_TRIANGLES, static_cast<GLsizei>(batch.indexCount), GL_UNSIGNED_SHORT,
+          reinterpret_cast<const void*>(static_cast<std::uintptr_t>(batch.firstIndex) * sizeof(std::uint16_t)));
       ++calls;
     }
   }
   glDisableVertexAttribArray(static_cast<GLuint>(d.aPosition));
   glDisableVertexAttribArray(static_cast<GLuint>(d.aUv));
   glDisableVertexAttribArray(static_cast<GLuint>(d.aColor));
-  if (GLenum e = glGetError(); e != GL_NO_ERROR) Log::Error("OpenGL reported error " + std::to_string(e) + " while drawing");
+  if (GLenum e = glGetError(); e != GL_NO_ERROR)
+    Log::Error("OpenGL reported error " + std::to_string(e) + " while drawing");
   return calls;
 }
 
@@ -264,7 +267,8 @@ bool RenderDevice::ReadPixels(std::vector<std::uint8_t>& rgba) {
   if (glGetError() != GL_NO_ERROR) return false;
   rgba.resize(up.size());
   for (int y = 0; y < d.height; ++y)
-    std::copy_n(up.data() + static_cast<std::size_t>(d.height - 1 - y) * row, row, rgba.data() + static_cast<std::size_t>(y) * row);
+    std::copy_n(up.data() + static_cast<std::size_t>(d.height - 1 - y) * row, row,
+                rgba.data() + static_cast<std::size_t>(y) * row);
   return true;
 }
 

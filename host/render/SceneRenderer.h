@@ -9,16 +9,16 @@
 #include <cstdint>
 #include <memory>
 
-#include "host/scene/World.h"
 #include "host/render/DrawList.h"
 #include "host/render/FrameBuilder.h"
+#include "host/scene/World.h"
 
 namespace Host {
 
 class RenderDevice;
 
 struct RenderStats {
-  int drawCalls = 0;       // scene and GUI of the last frame
+  int drawCalls = 0;  // scene and GUI of the last frame
   int textureChanges = 0;
   int passes = 0;
   int vertices = 0;

@@ -22,8 +22,8 @@ namespace Host::ResourceFormats {
 namespace {
 
 [[noreturn]] void Fault(const pugi::xml_node& node, const std::string& what) {
-  throw std::invalid_argument("<" + std::string(node.name()) + "> at offset " +
-                              std::to_string(node.offset_debug()) + ": " + what);
+  throw std::invalid_argument("<" + std::string(node.name()) + "> at offset " + std::to_string(node.offset_debug()) +
+                              ": " + what);
 }
 
 // Parses `text` and checks the root element's name.
@@ -94,9 +94,9 @@ Color ColorOf(const pugi::xml_node& node, const char* attribute) {
 }
 
 TextAnchor Anchor(const pugi::xml_node& node) {
-  static constexpr std::string_view kNames[] = {"UpperLeft",   "UpperCenter",  "UpperRight",
-                                                "MiddleLeft",  "MiddleCenter", "MiddleRight",
-                                                "LowerLeft",   "LowerCenter",  "LowerRight"};
+  static constexpr std::string_view kNames[] = {"UpperLeft",  "UpperCenter",  "UpperRight",
+                                                "MiddleLeft", "MiddleCenter", "MiddleRight",
+                                                "LowerLeft",  "LowerCenter",  "LowerRight"};
   std::string_view v = node.attribute("alignment").value();
   for (int i = 0; i < 9; ++i)
     if (kNames[i] == v) return static_cast<TextAnchor>(i);
@@ -171,8 +171,8 @@ void ParseMaterial(std::string_view text, Material& into) {
       into.SetVector(name, {v[0], v[1], v[2], v[3]});
     } else if (kind == "Texture") {
       OnlyAttributes(p, {"name", "path", "offset", "scale"});
-      into.SetTexture(name, p.attribute("path") ? Resources::Load<Texture2D>(p.attribute("path").value())
-                                                : Ref<Texture2D>());
+      into.SetTexture(name,
+                      p.attribute("path") ? Resources::Load<Texture2D>(p.attribute("path").value()) : Ref<Texture2D>());
       if (p.attribute("offset")) {
         auto o = Floats(p, "offset", 2, 2);
         into.SetTextureOffset(name, {o[0], o[1]});

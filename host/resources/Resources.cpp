@@ -5,11 +5,6 @@
 #include <map>
 #include <stdexcept>
 
-#include "host/system/Application.h"
-#include "host/system/Files.h"
-#include "host/system/Log.h"
-#include "host/scene/Template.h"
-#include "host/scene/World.h"
 #include "host/audio/Audio.h"
 #include "host/presentation/Asset.h"
 #include "host/presentation/Font.h"
@@ -20,6 +15,11 @@
 #include "host/resources/PackagedAssets.h"
 #include "host/resources/ResourceFormats.h"
 #include "host/resources/XmlDocument.h"
+#include "host/scene/Template.h"
+#include "host/scene/World.h"
+#include "host/system/Application.h"
+#include "host/system/Files.h"
+#include "host/system/Log.h"
 
 namespace fs = std::filesystem;
 
@@ -136,8 +136,7 @@ Object* LoadFresh(ResourceKind kind, std::string_view name, const std::string& f
       }
       return t.Get();
     }
-    case ResourceKind::Sprite:
-      return LoadSprite(name, file);
+    case ResourceKind::Sprite: return LoadSprite(name, file);
     case ResourceKind::Font: {
       Ref<Font> f = lib.LoadFont(file);
       if (!f || f->IsPlaceholder()) {
@@ -176,8 +175,7 @@ Object* LoadFresh(ResourceKind kind, std::string_view name, const std::string& f
       if (kind == ResourceKind::Shader) return &lib.Create<Shader>(LastPart(name), std::move(*text));
       return &lib.Create<TextResource>(LastPart(name), std::move(*text));
     }
-    default:
-      return nullptr;
+    default: return nullptr;
   }
 }
 
@@ -224,7 +222,7 @@ const std::vector<std::string_view>& Resources::Extensions(ResourceKind kind) {
   static const std::vector<std::string_view> kAnim{".anim"};
   static const std::vector<std::string_view> kPhys3D{".physicsmaterial"};
   static const std::vector<std::string_view> kPhys2D{".physicsmaterial2d"};
-  static const std::vector<std::string_view> kText{".txt",  ".xml", ".json", ".csv",  ".bytes",
+  static const std::vector<std::string_view> kText{".txt",  ".xml", ".json", ".csv", ".bytes",
                                                    ".yaml", ".yml", ".html", ".htm", ".md"};
   static const std::vector<std::string_view> kXml{".xml"};
   static const std::vector<std::string_view> kNone;
@@ -260,7 +258,8 @@ bool Resources::IsAcceptableName(std::string_view name, std::string* reason) {
   std::size_t start = 0;
   while (start <= name.size()) {
     auto slash = name.find('/', start);
-    std::string_view part = name.substr(start, slash == std::string_view::npos ? std::string_view::npos : slash - start);
+    std::string_view part =
+        name.substr(start, slash == std::string_view::npos ? std::string_view::npos : slash - start);
     if (part == "..") return refuse("the name leaves the application data directory");
     if (slash == std::string_view::npos) break;
     start = slash + 1;
@@ -279,7 +278,8 @@ std::optional<std::string> Resources::Locate(ResourceKind kind, std::string_view
   for (std::string_view ext : Extensions(kind)) {
     std::string file = Files::Join(dir, std::string(name) + std::string(ext));
     if (!Files::Exists(file) || Files::IsDirectory(file)) continue;
-    if (!InsideDirectory(file, dir)) return fail("the file " + file + " lies outside the application data directory " + dir);
+    if (!InsideDirectory(file, dir))
+      return fail("the file " + file + " lies outside the application data directory " + dir);
     return file;
   }
   std::string tried;
@@ -335,7 +335,9 @@ std::shared_ptr<AudioClip> Resources::LoadAudioClip(std::string_view name) {
 
 std::shared_ptr<const ObjectTemplate> Resources::LoadTemplate(std::string_view name) {
   auto tpl = ObjectTemplates::Find(name);
-  if (!tpl) Log::Error(Describe(ResourceKind::ObjectTemplate, name) + " cannot be loaded: no template is registered under that name");
+  if (!tpl)
+    Log::Error(Describe(ResourceKind::ObjectTemplate, name) +
+               " cannot be loaded: no template is registered under that name");
   return tpl;
 }
 

@@ -18,12 +18,12 @@
 // A routine waiting for time sits in a timer queue and costs nothing per frame. Stopping a routine
 // destroys its frame; a routine that stops itself (or its behaviour) finishes the step in progress.
 
-#include "host/routines/Coroutine.h"
 #include <cstddef>
 #include <cstdint>
 #include <exception>
 #include <utility>
 #include <vector>
+#include "host/routines/Coroutine.h"
 
 namespace Host {
 
@@ -39,7 +39,16 @@ struct RoutineHandle {
   constexpr bool operator==(const RoutineHandle&) const = default;
 };
 
-enum class WaitKind : std::uint8_t { None, NextFrame, ScaledTime, RealTime, EndOfFrame, AfterPhysics, Routine, Faulted };
+enum class WaitKind : std::uint8_t {
+  None,
+  NextFrame,
+  ScaledTime,
+  RealTime,
+  EndOfFrame,
+  AfterPhysics,
+  Routine,
+  Faulted
+};
 
 // A routine parked in a scheduler queue: its record and the generation it had when it parked.
 struct ParkedRoutine {

@@ -4,9 +4,9 @@
 #include <array>
 #include <memory>
 
-#include "host/system/Log.h"
 #include "host/scene/SceneObject.h"
 #include "host/scene/Time.h"
+#include "host/system/Log.h"
 
 namespace Host {
 
@@ -99,9 +99,7 @@ bool RoutineHandle::IsRunning() const {
 // ---- timer heap ----
 
 namespace {
-bool Later(const auto& a, const auto& b) {
-  return a.due > b.due || (a.due == b.due && a.sequence > b.sequence);
-}
+bool Later(const auto& a, const auto& b) { return a.due > b.due || (a.due == b.due && a.sequence > b.sequence); }
 }  // namespace
 
 void Scheduler::TimerHeap::Push(const TimerEntry& e) {
@@ -168,7 +166,8 @@ RoutineHandle Scheduler::Start(Routine routine, Behaviour& owner) {
   // Link at the head of the owner's list.
   cold.prev = -1;
   cold.next = owner.mFirstRoutine;
-  if (owner.mFirstRoutine >= 0) mCold[static_cast<std::uint32_t>(owner.mFirstRoutine)].prev = static_cast<std::int32_t>(i);
+  if (owner.mFirstRoutine >= 0)
+    mCold[static_cast<std::uint32_t>(owner.mFirstRoutine)].prev = static_cast<std::int32_t>(i);
   owner.mFirstRoutine = static_cast<std::int32_t>(i);
   RoutineHandle handle{i, r.generation};
   Resume(i);
@@ -218,7 +217,8 @@ void Scheduler::AfterLastStep(std::uint32_t i, Routine::Handle h) {
 void Scheduler::Unlink(std::uint32_t i) {
   Cold& c = mCold[i];
   if (c.prev >= 0) mCold[static_cast<std::uint32_t>(c.prev)].next = c.next;
-  else if (auto* owner = static_cast<Behaviour*>(detail::ResolveObject(c.owner)); owner && owner->mFirstRoutine == static_cast<std::int32_t>(i))
+  else if (auto* owner = static_cast<Behaviour*>(detail::ResolveObject(c.owner));
+           owner && owner->mFirstRoutine == static_cast<std::int32_t>(i))
     owner->mFirstRoutine = c.next;
   else {
     // The owner's identity is already gone (it is being destroyed): nothing points at us but neighbours.
@@ -251,7 +251,8 @@ void Scheduler::Finish(std::uint32_t i) {
   for (RoutineHandle w : waiters) {
     if (!IsRunning(w)) continue;
     Record& wr = mRecords[w.index];
-    if (wr.running || wr.stopRequested || wr.handle.promise().wait != WaitKind::Routine || !(mCold[w.index].waitingOn == self))
+    if (wr.running || wr.stopRequested || wr.handle.promise().wait != WaitKind::Routine ||
+        !(mCold[w.index].waitingOn == self))
       continue;
     Resume(w.index);
   }
@@ -287,9 +288,7 @@ bool Scheduler::Park(std::uint32_t index, WaitKind kind, double value, RoutineHa
     case WaitKind::NextFrame: mNextFrame.push_back({index, gen}); break;
     case WaitKind::EndOfFrame: mEndOfFrame.push_back({index, gen}); break;
     case WaitKind::AfterPhysics: mAfterPhysics.push_back({index, gen}); break;
-    case WaitKind::ScaledTime:
-      mScaled.Push({mTime.time + value, ++mSequence, mTime.frameCount, index, gen});
-      break;
+    case WaitKind::ScaledTime: mScaled.Push({mTime.time + value, ++mSequence, mTime.frameCount, index, gen}); break;
     case WaitKind::RealTime:
       mReal.Push({mTime.realtimeSinceStartup + value, ++mSequence, mTime.frameCount, index, gen});
       break;
@@ -382,9 +381,12 @@ void Scheduler::PruneHeap(TimerHeap& heap) {
   for (auto& e : heap.entries) live += Matches({e.index, e.generation});
   if (heap.entries.size() < 1024 || heap.entries.size() < 2 * live) return;
   heap.entries.erase(std::remove_if(heap.entries.begin(), heap.entries.end(),
-                                    [&](const TimerEntry& e) { return !Matches({e.index, e.generation}); }),
+                                    [&](const TimerEntry& e) {
+                                      return !Matches({e.index, e.generation});
+                                    }),
                      heap.entries.end());
-  std::make_heap(heap.entries.begin(), heap.entries.end(), [](const TimerEntry& a, const TimerEntry& b) { return Later(a, b); });
+  std::make_heap(heap.entries.begin(), heap.entries.end(),
+                 [](const TimerEntry& a, const TimerEntry& b) { return Later(a, b); });
 }
 
 void Scheduler::ResumeTimers() {

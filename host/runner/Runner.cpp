@@ -3,23 +3,23 @@
 #include <algorithm>
 #include <charconv>
 #include <chrono>
-#include <cstdio>
 #include <cmath>
+#include <cstdio>
 #include <map>
 #include <optional>
 #include <string_view>
 #include <system_error>
 
-#include "host/core/NumberText.h"
-#include "host/system/Application.h"
-#include "host/input/InputScript.h"
-#include "host/system/Log.h"
-#include "host/core/Random.h"
-#include "host/scene/World.h"
 #include "host/backends/headless/HeadlessBackend.h"
+#include "host/core/NumberText.h"
+#include "host/core/Random.h"
+#include "host/input/InputScript.h"
 #include "host/render/OffscreenCapture.h"
 #include "host/render/RenderDevice.h"
 #include "host/render/SceneRenderer.h"
+#include "host/scene/World.h"
+#include "host/system/Application.h"
+#include "host/system/Log.h"
 
 namespace Host {
 namespace {
@@ -53,7 +53,8 @@ using FrameHook = std::function<void(std::int64_t frame)>;
 
 // The frame loop; `before` runs once the backend has fed its events for the coming frame,
 // `after` once that frame has been presented.
-long long RunFrames(World& world, Backend& backend, long long maxFrames, const FrameHook& before, const FrameHook& after) {
+long long RunFrames(World& world, Backend& backend, long long maxFrames, const FrameHook& before,
+                    const FrameHook& after) {
   long long frames = 0;
   while (!Application::IsQuitRequested() && (maxFrames <= 0 || frames < maxFrames)) {
     if (!backend.PumpEvents(world)) break;
@@ -92,7 +93,9 @@ class Screenshot {
     if (mFrame == 0 && last > 0) return Take(world, backend);
     mFailed = true;
     if (mFrame == 0) Log::Error("No screenshot: no frame was run");
-    else Log::Error("No screenshot: the run ended after frame " + std::to_string(last) + ", before frame " + std::to_string(mFrame));
+    else
+      Log::Error("No screenshot: the run ended after frame " + std::to_string(last) + ", before frame " +
+                 std::to_string(mFrame));
   }
 
  private:
@@ -119,7 +122,8 @@ class Screenshot {
     }
     if (image.Empty()) {
       mFailed = true;
-      Log::Error("No screenshot of frame " + std::to_string(frame) + ": the picture could not be drawn or read (see above)");
+      Log::Error("No screenshot of frame " + std::to_string(frame) +
+                 ": the picture could not be drawn or read (see above)");
       return;
     }
     if (!image.SavePng(mPath)) {
@@ -151,8 +155,7 @@ class RecordingWriter {
     mOk = mRecorder->Save(mPath, &error);
     if (mOk)
       Log::Info("Input recorded to " + mPath + " (" + std::to_string(mRecorder->Script().Events().size()) + " events)");
-    else
-      Log::Error("The input recording cannot be written to " + mPath + ": " + error);
+    else Log::Error("The input recording cannot be written to " + mPath + ": " + error);
     return mOk;
   }
 
@@ -165,7 +168,9 @@ class RecordingWriter {
 
 }  // namespace
 
-void Runner::RegisterBackend(const std::string& name, BackendFactory factory) { Factories()[name] = std::move(factory); }
+void Runner::RegisterBackend(const std::string& name, BackendFactory factory) {
+  Factories()[name] = std::move(factory);
+}
 
 std::vector<std::string> Runner::BackendNames() {
   std::vector<std::string> names{"headless"};
@@ -182,19 +187,23 @@ RunOptions Runner::ParseOptions(const std::vector<std::string>& args, RunOptions
     std::size_t eq = arg.find('=');
     std::string_view key = arg.substr(0, eq);
     std::string_view value = eq == std::string_view::npos ? std::string_view{} : arg.substr(eq + 1);
-    auto bad = [&](const char* want) { o.errors.push_back("Bad argument " + a + ": " + std::string(key) + " takes " + want); };
+    auto bad = [&](const char* want) {
+      o.errors.push_back("Bad argument " + a + ": " + std::string(key) + " takes " + want);
+    };
     bool given = eq != std::string_view::npos && !value.empty();
     if (key == "--backend") {
       if (given) o.backend = value;
       else bad("a backend name");
     } else if (key == "--frames") {
-      if (!given || !ParseWhole<long long>(value, 0, 1'000'000'000'000LL, o.maxFrames)) bad("a whole number of frames, 0 or more");
+      if (!given || !ParseWhole<long long>(value, 0, 1'000'000'000'000LL, o.maxFrames))
+        bad("a whole number of frames, 0 or more");
     } else if (key == "--frame-ms") {
       double ms = 0;
       if (given && ParseDecimal(value, 0, 60'000, ms)) o.frameSeconds = static_cast<float>(ms / 1000.0);
       else bad("a frame length in milliseconds, above 0");
     } else if (key == "--seed") {
-      if (!given || !ParseWhole<long long>(value, 0, 4'294'967'295LL, o.seed)) bad("a whole number from 0 to 4294967295");
+      if (!given || !ParseWhole<long long>(value, 0, 4'294'967'295LL, o.seed))
+        bad("a whole number from 0 to 4294967295");
     } else if (key == "--replay") {
       if (given) o.replayPath = value;
       else bad("an input script file");
@@ -207,7 +216,8 @@ RunOptions Runner::ParseOptions(const std::vector<std::string>& args, RunOptions
     } else if (a == "--help" || a == "-h") {
       o.help = true;
     } else if (key == "--screenshot-frame") {
-      if (!given || !ParseWhole<long long>(value, 1, 1'000'000'000'000LL, o.screenshotFrame)) bad("a frame number, 1 or more");
+      if (!given || !ParseWhole<long long>(value, 1, 1'000'000'000'000LL, o.screenshotFrame))
+        bad("a frame number, 1 or more");
     } else {
       o.extra.push_back(a);
     }
@@ -215,8 +225,8 @@ RunOptions Runner::ParseOptions(const std::vector<std::string>& args, RunOptions
   if (o.screenshotFrame > 0 && o.screenshotPath.empty())
     o.errors.push_back("--screenshot-frame needs --screenshot=FILE.png");
   if (o.screenshotFrame > 0 && o.maxFrames > 0 && o.screenshotFrame > o.maxFrames)
-    o.errors.push_back("--screenshot-frame=" + std::to_string(o.screenshotFrame) + " comes after the last frame (--frames=" +
-                       std::to_string(o.maxFrames) + ")");
+    o.errors.push_back("--screenshot-frame=" + std::to_string(o.screenshotFrame) +
+                       " comes after the last frame (--frames=" + std::to_string(o.maxFrames) + ")");
   return o;
 }
 
@@ -238,7 +248,9 @@ std::string Runner::HelpText() {
          "  --help, -h                 print this and quit\n";
 }
 
-long long Runner::Loop(World& world, Backend& backend, long long maxFrames) { return RunFrames(world, backend, maxFrames, {}, {}); }
+long long Runner::Loop(World& world, Backend& backend, long long maxFrames) {
+  return RunFrames(world, backend, maxFrames, {}, {});
+}
 
 int Runner::Run(int argc, const char* const* argv, const Setup& setup, RunOptions defaults) {
   ApplicationSettings settings = Application::ParseSettings(argc, argv);
@@ -264,7 +276,8 @@ int Runner::Run(int argc, const char* const* argv, const Setup& setup, RunOption
     }
     if (script->HasSeed()) {
       if (options.seed >= 0 && options.seed != static_cast<long long>(script->Seed())) {
-        Log::Error("The input script " + options.replayPath + " was recorded with --seed=" + std::to_string(script->Seed()) +
+        Log::Error("The input script " + options.replayPath +
+                   " was recorded with --seed=" + std::to_string(script->Seed()) +
                    "; --seed=" + std::to_string(options.seed) + " would play another game with it");
         return 2;
       }
@@ -292,8 +305,9 @@ int Runner::Run(int argc, const char* const* argv, const Setup& setup, RunOption
     return 2;
   }
   std::uint32_t seed = options.seed >= 0 ? static_cast<std::uint32_t>(options.seed)
-                      : headless        ? 0u
-                                        : static_cast<std::uint32_t>(std::chrono::steady_clock::now().time_since_epoch().count());
+                       : headless
+                           ? 0u
+                           : static_cast<std::uint32_t>(std::chrono::steady_clock::now().time_since_epoch().count());
   Random::InitState(seed);
 
   int code = 0;
@@ -306,7 +320,8 @@ int Runner::Run(int argc, const char* const* argv, const Setup& setup, RunOption
     // Only the headless backend leaves the screen to the script; a window keeps its own size.
     std::optional<InputScriptPlayer> player;
     if (script) {
-      player.emplace(std::move(*script), headless ? InputScriptPlayer::ScreenMode::Apply : InputScriptPlayer::ScreenMode::Scale);
+      player.emplace(std::move(*script),
+                     headless ? InputScriptPlayer::ScreenMode::Apply : InputScriptPlayer::ScreenMode::Scale);
       player->Begin(world.GetInput());
     }
     std::unique_ptr<InputRecorder> recorder;
@@ -333,7 +348,8 @@ int Runner::Run(int argc, const char* const* argv, const Setup& setup, RunOption
     }
     if (player && !player->Finished())
       Log::Info("The run ended at frame " + std::to_string(world.GetTime().frameCount) +
-                ", before the input script did (its last event is in frame " + std::to_string(player->Script().LastFrame()) + ")");
+                ", before the input script did (its last event is in frame " +
+                std::to_string(player->Script().LastFrame()) + ")");
     if (recorder && !recording.Write()) code = 1;
     world.SendApplicationQuit();
     backend->Close();

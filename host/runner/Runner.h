@@ -46,12 +46,12 @@ struct RunOptions {
   std::string backend = "headless";
   long long maxFrames = 0;
   float frameSeconds = 1.0f / 60.0f;
-  long long seed = -1;  // -1: not given
-  std::string replayPath;      // empty: no replay
-  std::string recordPath;      // empty: no recording
-  std::string screenshotPath;  // empty: no screenshot
-  long long screenshotFrame = 0;  // 0: the last frame run
-  bool help = false;           // --help or -h
+  long long seed = -1;              // -1: not given
+  std::string replayPath;           // empty: no replay
+  std::string recordPath;           // empty: no recording
+  std::string screenshotPath;       // empty: no screenshot
+  long long screenshotFrame = 0;    // 0: the last frame run
+  bool help = false;                // --help or -h
   std::vector<std::string> extra;   // arguments neither the host nor Application knows
   std::vector<std::string> errors;  // known options with bad values, one message each
 };

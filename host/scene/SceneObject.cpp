@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "host/system/Log.h"
 #include "host/scene/World.h"
+#include "host/system/Log.h"
 
 namespace Host {
 
@@ -16,13 +16,9 @@ const std::string& Component::Name() const { return mOwner->Name(); }
 
 // ---- Transform ----
 
-Vector3 Transform::Position() const {
-  return mParent ? mParent->TransformPoint(mLocalPosition) : mLocalPosition;
-}
+Vector3 Transform::Position() const { return mParent ? mParent->TransformPoint(mLocalPosition) : mLocalPosition; }
 
-void Transform::SetPosition(Vector3 p) {
-  mLocalPosition = mParent ? mParent->InverseTransformPoint(p) : p;
-}
+void Transform::SetPosition(Vector3 p) { mLocalPosition = mParent ? mParent->InverseTransformPoint(p) : p; }
 
 Quaternion Transform::Rotation() const {
   return mParent ? (mParent->Rotation() * mLocalRotation).Normalized() : mLocalRotation;
@@ -184,7 +180,9 @@ void Behaviour::RegisterOperation(std::string name, std::function<void()> operat
   mOperations[std::move(name)] = std::move(operation);
 }
 
-bool Behaviour::HasOperation(std::string_view operation) const { return mOperations.find(operation) != mOperations.end(); }
+bool Behaviour::HasOperation(std::string_view operation) const {
+  return mOperations.find(operation) != mOperations.end();
+}
 
 bool Behaviour::CallOperation(std::string_view operation) {
   auto it = mOperations.find(operation);
@@ -196,7 +194,8 @@ bool Behaviour::CallOperation(std::string_view operation) {
 
 void Behaviour::Invoke(std::string_view operation, float delay) {
   if (!HasOperation(operation)) {
-    Log::Error("Trying to invoke \"" + std::string(operation) + "\", which is not an operation of this behaviour", Name());
+    Log::Error("Trying to invoke \"" + std::string(operation) + "\", which is not an operation of this behaviour",
+               Name());
     return;
   }
   GetSceneObject().GetWorld().GetScheduler().AddTimedCall(*this, operation, delay, 0);
@@ -204,7 +203,8 @@ void Behaviour::Invoke(std::string_view operation, float delay) {
 
 void Behaviour::InvokeRepeating(std::string_view operation, float delay, float rate) {
   if (!HasOperation(operation)) {
-    Log::Error("Trying to invoke \"" + std::string(operation) + "\", which is not an operation of this behaviour", Name());
+    Log::Error("Trying to invoke \"" + std::string(operation) + "\", which is not an operation of this behaviour",
+               Name());
     return;
   }
   if (!(rate > 0.00001f)) {

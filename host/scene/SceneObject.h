@@ -145,10 +145,10 @@ class Behaviour : public Component {
   friend class World;
   friend class Scheduler;
   bool mEnabled = true;
-  bool mCreated = false;    // OnCreated has run
-  bool mStarted = false;    // OnFirstFrame has run
+  bool mCreated = false;  // OnCreated has run
+  bool mStarted = false;  // OnFirstFrame has run
   bool mStartQueued = false;
-  bool mEnabledCalled = false;  // between OnEnabled and OnDisabled
+  bool mEnabledCalled = false;      // between OnEnabled and OnDisabled
   std::int32_t mFirstRoutine = -1;  // head of this behaviour's routine list in the scheduler
   std::map<std::string, std::function<void()>, std::less<>> mOperations;
 };

@@ -1,7 +1,7 @@
 #include "host/scene/Time.h"
 
-#include "host/system/Log.h"
 #include "host/scene/World.h"
+#include "host/system/Log.h"
 
 namespace Host {
 namespace {

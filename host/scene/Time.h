@@ -7,16 +7,16 @@
 namespace Host {
 
 struct TimeState {
-  double time = 0;               // scaled game time since start-up
-  double unscaledTime = 0;       // unscaled frame time since start-up
+  double time = 0;          // scaled game time since start-up
+  double unscaledTime = 0;  // unscaled frame time since start-up
   double realtimeSinceStartup = 0;
-  double fixedTime = 0;          // scaled time of the last physics step
-  float deltaTime = 0;           // scaled duration of this frame
+  double fixedTime = 0;  // scaled time of the last physics step
+  float deltaTime = 0;   // scaled duration of this frame
   float unscaledDeltaTime = 0;
   float timeScale = 1;
-  float fixedDeltaTime = 0.02f;  // physics step length
+  float fixedDeltaTime = 0.02f;          // physics step length
   float maximumDeltaTime = 1.0f / 3.0f;  // a longer frame counts as this long for scaled time
-  double physicsAccumulator = 0;  // scaled time not yet simulated
+  double physicsAccumulator = 0;         // scaled time not yet simulated
   std::int64_t frameCount = 0;
   bool inPhysicsStep = false;
 };

@@ -334,9 +334,9 @@ void World::RunDelayedDestroys() {
 void World::FreeDestroyed() {
   if (!mHasDestroyed) return;
   mHasDestroyed = false;
-  mBehaviours.erase(std::remove_if(mBehaviours.begin(), mBehaviours.end(),
-                                   [](Behaviour* b) { return b->IsDestroyed(); }),
-                    mBehaviours.end());
+  mBehaviours.erase(
+      std::remove_if(mBehaviours.begin(), mBehaviours.end(), [](Behaviour* b) { return b->IsDestroyed(); }),
+      mBehaviours.end());
   for (auto& o : mObjects) {
     if (o->IsDestroyed()) continue;
     auto& cs = o->mComponents;

@@ -27,8 +27,8 @@
 #include <utility>
 #include <vector>
 
-#include "host/objects/Event.h"
 #include "host/input/Input.h"
+#include "host/objects/Event.h"
 #include "host/routines/Scheduler.h"
 #include "host/scene/SceneObject.h"
 #include "host/scene/Time.h"

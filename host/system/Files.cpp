@@ -35,9 +35,7 @@ int gReadFaultFd = -1;       // the descriptor of gReadFaultPath opened last
 bool Inject(WriteFault at) {
   if (gFaultCount <= 0 || gFaultAt != at) return false;
   --gFaultCount;
-  errno = at == WriteFault::Create || at == WriteFault::MoveAside ? EACCES
-          : at == WriteFault::Rename                              ? EXDEV
-                                                                  : ENOSPC;
+  errno = at == WriteFault::Create || at == WriteFault::MoveAside ? EACCES : at == WriteFault::Rename ? EXDEV : ENOSPC;
   return true;
 }
 bool Inject(ReadFault at) {
@@ -169,8 +167,7 @@ long ReadSome(int fd, void* buffer, std::size_t count) {
   return static_cast<long>(n);
 }
 
-std::optional<std::vector<std::uint8_t>> ReadBytes(const std::string& path, std::string* error,
-                                                   std::uint64_t maxSize) {
+std::optional<std::vector<std::uint8_t>> ReadBytes(const std::string& path, std::string* error, std::uint64_t maxSize) {
   std::uint64_t size = 0;
   int fd = OpenForReading(path, maxSize, &size, error);
   if (fd < 0) return std::nullopt;
@@ -234,9 +231,9 @@ bool WriteAtomic(const std::string& path, const void* data, std::size_t size, st
   }
   fs::path target(targetPath);
   fs::path dir = FolderOf(target);
-  std::string tmp = (dir / ("." + target.filename().string() + ".tmp" + std::to_string(::getpid()) + "_" +
-                            std::to_string(counter++)))
-                        .string();
+  std::string tmp =
+      (dir / ("." + target.filename().string() + ".tmp" + std::to_string(::getpid()) + "_" + std::to_string(counter++)))
+          .string();
   int fd = Inject(WriteFault::Create) ? -1 : ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
   if (fd < 0) {
     SetError(error, Errno("cannot create", tmp));

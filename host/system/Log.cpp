@@ -28,10 +28,8 @@ void Log::Write(LogLevel level, std::string_view message, std::string_view conte
   LogEntry e{level, std::string(message), std::string(context)};
   auto& s = State();
   if (s.console) {
-    if (e.context.empty())
-      std::fprintf(stderr, "[%s] %s\n", LevelName(level), e.message.c_str());
-    else
-      std::fprintf(stderr, "[%s] %s (on \"%s\")\n", LevelName(level), e.message.c_str(), e.context.c_str());
+    if (e.context.empty()) std::fprintf(stderr, "[%s] %s\n", LevelName(level), e.message.c_str());
+    else std::fprintf(stderr, "[%s] %s (on \"%s\")\n", LevelName(level), e.message.c_str(), e.context.c_str());
   }
   // A sink may add or remove sinks while it is called.
   s.sinks.Invoke(e);

@@ -21,7 +21,7 @@ struct ColorBlock {
 };
 
 struct PointerEventData {
-  int pointerId = -1;  // -1: the mouse; otherwise the touch's finger id
+  int pointerId = -1;     // -1: the mouse; otherwise the touch's finger id
   Vector2 position;       // screen pixels, origin bottom left
   Vector2 pressPosition;  // where the press began
 };

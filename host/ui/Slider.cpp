@@ -94,7 +94,8 @@ void Slider::ValueFromPointer(const PointerEventData& e) {
   Rect r = area->GetRect();
   bool horizontal = mDirection == SliderDirection::LeftToRight || mDirection == SliderDirection::RightToLeft;
   bool reversed = mDirection == SliderDirection::RightToLeft || mDirection == SliderDirection::TopToBottom;
-  float t = horizontal ? (r.width > 0 ? (local.x - r.x) / r.width : 0) : (r.height > 0 ? (local.y - r.y) / r.height : 0);
+  float t =
+      horizontal ? (r.width > 0 ? (local.x - r.x) / r.width : 0) : (r.height > 0 ? (local.y - r.y) / r.height : 0);
   t = Mathf::Clamp01(t);
   SetNormalizedValue(reversed ? 1 - t : t);
 }

@@ -98,8 +98,8 @@ class Builder {
     Node& outer = NodeOf(store.target, NodeKind::OuterList, "the store's list of lists", store.offset);
     Node& outerArray = StorageOf(outer, ElementKind::Lists);
     if (outer.size != PrefTypeCount) {
-      Fail(outer.offset, "the store holds " + std::to_string(outer.size) + " lists instead of " +
-                             std::to_string(PrefTypeCount));
+      Fail(outer.offset,
+           "the store holds " + std::to_string(outer.size) + " lists instead of " + std::to_string(PrefTypeCount));
     }
     // First every check, in list order, with the entries' places noted; then the id table and the
     // nodes go, before the lists' own storage is made, so the two are never in memory together.
@@ -222,7 +222,8 @@ class Builder {
   // (which names no member, yet is a valid enumeration value) kOddType plus its place in mOddTypes.
   static constexpr std::uint32_t kOddType = 1u << 27;
   [[gnu::always_inline]] std::uint32_t TypePayload(std::int32_t value) {
-    if (static_cast<std::uint32_t>(value) < kOddType) [[likely]] return static_cast<std::uint32_t>(value);
+    if (static_cast<std::uint32_t>(value) < kOddType) [[likely]]
+      return static_cast<std::uint32_t>(value);
     return OddTypePayload(value);
   }
   [[gnu::noinline]] std::uint32_t OddTypePayload(std::int32_t value) {

@@ -61,11 +61,16 @@ inline const std::string& InnerListPlain() {
 inline std::optional<ClassKind> Classify(std::string_view name) {
   // The names as our writer and the usual writers spell them.
   static constexpr std::pair<std::string_view, ClassKind> exact[] = {
-      {Names::Store, ClassKind::Store},           {Names::OuterList, ClassKind::OuterList},
-      {Names::InnerList, ClassKind::InnerList},   {Names::PrefInt32, ClassKind::PrefInt32},
-      {Names::PrefSingle, ClassKind::PrefSingle}, {Names::PrefDouble, ClassKind::PrefDouble},
-      {Names::PrefInt64, ClassKind::PrefInt64},   {Names::PrefString, ClassKind::PrefString},
-      {Names::PrefBoolean, ClassKind::PrefBoolean}, {Names::PrefTypeClass, ClassKind::PrefTypeEnum},
+      {Names::Store, ClassKind::Store},
+      {Names::OuterList, ClassKind::OuterList},
+      {Names::InnerList, ClassKind::InnerList},
+      {Names::PrefInt32, ClassKind::PrefInt32},
+      {Names::PrefSingle, ClassKind::PrefSingle},
+      {Names::PrefDouble, ClassKind::PrefDouble},
+      {Names::PrefInt64, ClassKind::PrefInt64},
+      {Names::PrefString, ClassKind::PrefString},
+      {Names::PrefBoolean, ClassKind::PrefBoolean},
+      {Names::PrefTypeClass, ClassKind::PrefTypeEnum},
   };
   for (const auto& [n, kind] : exact) {
     if (name == n) return kind;

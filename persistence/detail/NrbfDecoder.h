@@ -74,7 +74,6 @@ class Decoder {
     }
   }
 
-
   std::span<Decoded> Objects() { return std::span<Decoded>(mObjects.data(), mObjectCount); }
   const ClassInfo& Class(std::uint32_t index) const { return mClasses[index]; }
   const Value& Member(const Decoded& o, std::uint8_t slot) const {
@@ -145,8 +144,8 @@ class Decoder {
       Fail(at, "a text length does not fit in 31 bits");
     }
     if (length > mIn.Remaining()) {
-      Fail(at, "a text of " + std::to_string(length) + " bytes is longer than the " +
-                   std::to_string(mIn.Remaining()) + " bytes left");
+      Fail(at, "a text of " + std::to_string(length) + " bytes is longer than the " + std::to_string(mIn.Remaining()) +
+                   " bytes left");
     }
     out.clear();
     mIn.AppendTo(out, length);
@@ -266,8 +265,9 @@ class Decoder {
 
   std::uint32_t ClassIndexOf(std::int32_t metadataId, std::uint64_t at) {
     const ClassInfo* c = FindClass(metadataId);
-    if (!c) Fail(at, "class-with-id record refers to object " + std::to_string(metadataId) +
-                         ", which has not defined a class");
+    if (!c)
+      Fail(at,
+           "class-with-id record refers to object " + std::to_string(metadataId) + ", which has not defined a class");
     return IndexOf(*c);
   }
 
@@ -427,7 +427,8 @@ class Decoder {
 
   // Reads the buffered run of plain references that storage arrays nearly always hold, as the
   // general path would; true when that filled the array.
-  [[gnu::always_inline]] bool ReferencesInPlace(std::vector<std::int32_t>& items, std::int32_t length, std::int64_t& filled) {
+  [[gnu::always_inline]] bool ReferencesInPlace(std::vector<std::int32_t>& items, std::int32_t length,
+                                                std::int64_t& filled) {
     const std::uint8_t* const from = mIn.Peek();
     const std::uint8_t* const end = from + mIn.Buffered();
     // The run is measured first, so room is made only for elements that are there (and grows at

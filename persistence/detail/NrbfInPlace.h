@@ -60,7 +60,7 @@ class InPlaceReader {
   };
   // The entry record of the usual shape (see NextUsual), field by field.
   struct UsualRecord {
-    static constexpr std::size_t Type = kEntryTypeAt;  // a PrefType in place
+    static constexpr std::size_t Type = kEntryTypeAt;               // a PrefType in place
     static constexpr std::size_t Key = Type + PrefTypeRecord::End;  // a text in place
     static constexpr std::size_t KeyLength = Key + BinaryObjectStringRecord::Length;
     static constexpr std::size_t KeyText = KeyLength + 1;  // after a one-byte length

@@ -18,7 +18,7 @@ namespace VantorEngine::Serialization::Nrbf::detail {
 struct Value {
   enum class Kind : std::uint8_t { Null, Boolean, Int32, Int64, Single, Double, Object };
   Kind kind = Kind::Null;
-  std::int32_t id = 0;           // Object
+  std::int32_t id = 0;            // Object
   std::int32_t inlineIndex = -1;  // Object written in place: its index among the decoded objects
   union {
     std::int64_t i64 = 0;
@@ -71,8 +71,8 @@ struct InPlaceEntry {
   enum class Type : std::uint8_t { Integer, InPlace, Reference };
   EntryParts parts;
   Type type;
-  std::int32_t typeValue;    // Integer, InPlace
-  std::int32_t typeId;       // InPlace: the PrefType object's id and offset
+  std::int32_t typeValue;  // Integer, InPlace
+  std::int32_t typeId;     // InPlace: the PrefType object's id and offset
   std::uint64_t typeOffset;
 };
 

@@ -13,10 +13,10 @@
 
 #include "ads/AdsManager.h"
 #include "ads/AdsManager4Video.h"
+#include "host/ads/AdNetwork.h"
+#include "host/scene/Time.h"
 #include "host/system/MainThread.h"
 #include "host/system/Settings.h"
-#include "host/scene/Time.h"
-#include "host/ads/AdNetwork.h"
 #include "support/HeadlessWorld.h"
 
 using namespace Host;

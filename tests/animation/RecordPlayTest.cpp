@@ -141,8 +141,8 @@ TEST_F(RecordPlayTest, LoadedRepeatIsClampedOnlyByScaleAndFadeAtStart) {
   grow.SetRepeat(-1);
   root.append_move(grow.Save(doc, "R"));
   root.child("R").child("repeat").first_child().set_value("-5");
-  for (TeskAnimation* r : {static_cast<TeskAnimation*>(&move), static_cast<TeskAnimation*>(&turn),
-                           static_cast<TeskAnimation*>(&grow)})
+  for (TeskAnimation* r :
+       {static_cast<TeskAnimation*>(&move), static_cast<TeskAnimation*>(&turn), static_cast<TeskAnimation*>(&grow)})
     ASSERT_TRUE(r->Load(doc, "R"));
   pugi::xml_document fdoc;
   pugi::xml_node froot = fdoc.append_child("root");

@@ -111,8 +111,8 @@ TEST_F(RecordXmlTest, RoundTripKeepsEveryField) {
   a.SetEase(EaseType::Custom);
   a.SetFadableComponentType(FadableComponent::SpriteRenderer);
   a.SetRotationMode(RotationMode::Around360);
-  a.SetMotion(std::make_shared<Host::AnimationCurve>(std::vector<Host::Keyframe>{
-      {0, 0, 0, 1.5f}, {0.4f, 1.25f, -2, 3}, {1, 1, 0.5f, 0}}));
+  a.SetMotion(std::make_shared<Host::AnimationCurve>(
+      std::vector<Host::Keyframe>{{0, 0, 0, 1.5f}, {0.4f, 1.25f, -2, 3}, {1, 1, 0.5f, 0}}));
   pugi::xml_document doc = Wrap(a, "Translation");
 
   TeskTranslation b(t);
@@ -175,15 +175,9 @@ struct VectorCase {
 
 TEST_F(RecordXmlTest, VectorTextsDropEmptyPartsAndNeedThree) {
   const VectorCase cases[] = {
-      {"1,2,3", true, {1, 2, 3}},
-      {"1,,2,3", true, {1, 2, 3}},
-      {",1.5,-2,,3,", true, {1.5f, -2, 3}},
-      {"1,2,3,4", true, {1, 2, 3}},
-      {" 1, 2 ,3 ", true, {1, 2, 3}},
-      {"1,2", false, {}},
-      {"1,,2", false, {}},
-      {"1,x,3", false, {}},
-      {",,,", false, {}},
+      {"1,2,3", true, {1, 2, 3}},   {"1,,2,3", true, {1, 2, 3}},    {",1.5,-2,,3,", true, {1.5f, -2, 3}},
+      {"1,2,3,4", true, {1, 2, 3}}, {" 1, 2 ,3 ", true, {1, 2, 3}}, {"1,2", false, {}},
+      {"1,,2", false, {}},          {"1,x,3", false, {}},           {",,,", false, {}},
   };
   for (const auto& c : cases) {
     TeskScale r(Target());
@@ -220,8 +214,8 @@ TEST_F(RecordXmlTest, MalformedElementsFailAndKeepSettings) {
       {"unknown loop", replace(good, "<loopType>Reverse", "<loopType>PingPong"), true},
       {"unknown fadable", replace(good, "<FadableComponentType>Image", "<FadableComponentType>Mesh"), true},
       {"unknown rotation mode", replace(good, "<rotationMode>Around360", "<rotationMode>Slow"), true},
-      {"bad key", replace(good, "</Scale>", "<AnimationCurve><keyframe><time>0</time></keyframe></AnimationCurve></Scale>"),
-       true},
+      {"bad key",
+       replace(good, "</Scale>", "<AnimationCurve><keyframe><time>0</time></keyframe></AnimationCurve></Scale>"), true},
       {"missing to", replace(good, "<to>4,5,6</to>", ""), true},
   };
   for (const auto& c : cases) {

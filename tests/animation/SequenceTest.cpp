@@ -8,8 +8,8 @@
 #include <string>
 
 #include "animation/Animation.h"
-#include "host/system/Files.h"
 #include "host/presentation/Presentation.h"
+#include "host/system/Files.h"
 #include "support/HeadlessWorld.h"
 
 namespace {
@@ -75,7 +75,8 @@ TEST_F(SequenceTest, KindsAreEnabledOnceInOrder) {
   s.AddAnimation(TeskAnimationType::Fade);
   s.AddAnimation(TeskAnimationType::Translation);
   s.AddAnimation(TeskAnimationType::Fade);
-  EXPECT_EQ(s.AvailableAnimations(), (List<TeskAnimationType>{TeskAnimationType::Fade, TeskAnimationType::Translation}));
+  EXPECT_EQ(s.AvailableAnimations(),
+            (List<TeskAnimationType>{TeskAnimationType::Fade, TeskAnimationType::Translation}));
   EXPECT_TRUE(s.HasAnimation(TeskAnimationType::Fade));
   s.RemoveAnimation(TeskAnimationType::Fade);
   s.RemoveAnimation(TeskAnimationType::Scale);
@@ -208,8 +209,8 @@ TEST_F(SequenceTest, SaveWritesTheExpectedFileByteForByte) {
   s.Rotation().SetRotationMode(Interpolations::RotationMode::Around360);
   s.Scale().SetEndValue(Host::Vector3(1, 1, 1));
   s.Scale().SetEase(Interpolations::EaseType::Custom);
-  s.Scale().SetMotion(std::make_shared<Host::AnimationCurve>(
-      std::vector<Host::Keyframe>{{0, 0, 0, 2}, {1, 1, 0.5f, 0}}));
+  s.Scale().SetMotion(
+      std::make_shared<Host::AnimationCurve>(std::vector<Host::Keyframe>{{0, 0, 0, 2}, {1, 1, 0.5f, 0}}));
   s.Fade().SetEndValue(0.75f);
   s.Fade().SetDelay(0.1f);
   s.Fade().SetDuration(0.3f);
@@ -235,7 +236,8 @@ TEST_F(SequenceTest, FailedSaveRaisesAndKeepsThePreviousFile) {
   s.Save(path);
   std::string before = ReadFile(path);
   s.Translation().SetDelay(3);
-  for (auto fault : {Host::Files::WriteFault::Create, Host::Files::WriteFault::Write, Host::Files::WriteFault::Rename}) {
+  for (auto fault :
+       {Host::Files::WriteFault::Create, Host::Files::WriteFault::Write, Host::Files::WriteFault::Rename}) {
     Host::Files::FailNextWrites(1, fault);
     EXPECT_THROW(s.Save(path), std::runtime_error);
     EXPECT_EQ(ReadFile(path), before);
@@ -300,7 +302,7 @@ TEST_F(SequenceTest, MalformedXmlRaisesAndABadRecordKeepsItsSettings) {
   EXPECT_THROW(s.Load("huge.teskseq"), std::runtime_error);
 
   std::string text = Sample();
-  text.replace(text.find("<ease>BackOut"), 13, "<ease>Bouncy");  // translation's ease
+  text.replace(text.find("<ease>BackOut"), 13, "<ease>Bouncy");                         // translation's ease
   text.erase(text.find("  <Fade>"), text.find("</Fade>") + 8 - text.find("  <Fade>"));  // no fade element
   WriteData("partial.teskseq", text);
   s.Translation().SetDelay(9);

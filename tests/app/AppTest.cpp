@@ -43,8 +43,8 @@ class App : public ::testing::Test {
  protected:
   // Runs the game in the test's folder, without a display, with `env` set first.
   Outcome Run(const std::vector<std::string>& args, const std::string& env = "") {
-    std::string cmd = "cd " + Quoted(mDir.Path()) + " && env -u DISPLAY -u WAYLAND_DISPLAY -u VANTOR_CAPTURE " + env + " " +
-                      Quoted(SKARVIK_APP);
+    std::string cmd = "cd " + Quoted(mDir.Path()) + " && env -u DISPLAY -u WAYLAND_DISPLAY -u VANTOR_CAPTURE " + env +
+                      " " + Quoted(SKARVIK_APP);
     for (const std::string& a : args) cmd += " " + Quoted(a);
     cmd += " >out.txt 2>err.txt";
     int status = std::system(cmd.c_str());
@@ -73,7 +73,8 @@ class App : public ::testing::Test {
   }
   static int Games(const Outcome& o) {
     std::regex over("game over at frame [0-9]+: score [0-9]+");
-    return static_cast<int>(std::distance(std::sregex_iterator(o.out.begin(), o.out.end(), over), std::sregex_iterator()));
+    return static_cast<int>(
+        std::distance(std::sregex_iterator(o.out.begin(), o.out.end(), over), std::sregex_iterator()));
   }
 
   TestSupport::TempDir mDir;
@@ -107,11 +108,13 @@ TEST_F(App, HelpListsTheOptionsAndStartsNothing) {
 
 TEST_F(App, UnknownOptionsAndBadValuesEndTheStartWithCode2) {
   const std::vector<std::string> bad = {
-      "--seeed=3",       "--bot=1",        "-x",             "--bot-games=0",  "--bot-games=-1",
-      "--bot-games=99999999999",           "--bot-games=nan", "--bot-games=1e400", "--bot-games=abc",
-      "--bot-games=",    "--bot-games",    "--bot-games=2.7", "--bot-games=1000001", "--bot-skill=nan",
-      "--bot-skill=-0.1", "--bot-skill=1.5", "--bot-skill=", "--bot-skill=inf", "--bot-skill= 0.5",
-      "--frames=ten",
+      "--seeed=3",           "--bot=1",           "-x",
+      "--bot-games=0",       "--bot-games=-1",    "--bot-games=99999999999",
+      "--bot-games=nan",     "--bot-games=1e400", "--bot-games=abc",
+      "--bot-games=",        "--bot-games",       "--bot-games=2.7",
+      "--bot-games=1000001", "--bot-skill=nan",   "--bot-skill=-0.1",
+      "--bot-skill=1.5",     "--bot-skill=",      "--bot-skill=inf",
+      "--bot-skill= 0.5",    "--frames=ten",
   };
   for (const std::string& arg : bad) {
     SCOPED_TRACE(arg);
@@ -156,11 +159,8 @@ TEST_F(App, AMissingOrIncompleteContentFolderStopsTheStart) {
     std::string says;
   };
   const std::vector<Case> cases = {
-      {"/nonexistent", "does not exist"},
-      {noSprite, "is incomplete: 1 of"},
-      {noList, "has no content.list"},
-      {emptyDb, "TeskResourceTemplate.xml"},
-      {escaping, "is not a file inside it"},
+      {"/nonexistent", "does not exist"},    {noSprite, "is incomplete: 1 of"},     {noList, "has no content.list"},
+      {emptyDb, "TeskResourceTemplate.xml"}, {escaping, "is not a file inside it"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.folder.string());
@@ -183,12 +183,14 @@ TEST_F(App, ABotGameThatCannotProgressEndsWithAnError) {
   Outcome o = Run({"--backend=headless", "--app-data-dir=" + content.string(), Data()});
   EXPECT_EQ(o.code, 1);
   EXPECT_EQ(Games(o), 0);
-  EXPECT_NE(o.err.find("[error] The game made no progress for 60000 frames"), std::string::npos) << o.err.substr(0, 2000);
+  EXPECT_NE(o.err.find("[error] The game made no progress for 60000 frames"), std::string::npos)
+      << o.err.substr(0, 2000);
 }
 
 TEST_F(App, ARecordingHoldsItsSeedAndLengthAndReplaysTheSameGame) {
   std::string rec = (Dir() / "run.txt").string();
-  Outcome live = Run({"--backend=headless", "--bot", "--seed=5", "--record=" + rec, Data(), "--screenshot=" + (Dir() / "live.png").string()});
+  Outcome live = Run({"--backend=headless", "--bot", "--seed=5", "--record=" + rec, Data(),
+                      "--screenshot=" + (Dir() / "live.png").string()});
   ASSERT_EQ(live.code, 0) << live.err;
   ASSERT_EQ(Games(live), 1);
   Host::InputScript script = Host::InputScript::Load(rec);
@@ -230,8 +232,9 @@ TEST_F(App, APictureThatCannotBeWrittenEndsTheStartBothWays) {
   Outcome capture = Run({"--backend=offscreen", "--frames=3", Data()}, "VANTOR_CAPTURE=" + Quoted(nowhere));
   for (const Outcome* o : {&shot, &capture}) {
     EXPECT_EQ(o->code, 1);
-    EXPECT_NE(o->err.find("cannot be written: the folder \"" + (Dir() / "no-such-folder").string() + "\" does not exist"),
-              std::string::npos)
+    EXPECT_NE(
+        o->err.find("cannot be written: the folder \"" + (Dir() / "no-such-folder").string() + "\" does not exist"),
+        std::string::npos)
         << o->err;
     EXPECT_EQ(Games(*o), 0);
   }
@@ -241,7 +244,8 @@ TEST_F(App, TheOffscreenBackendWritesOnlyThePictureAskedFor) {
   Outcome plain = Run({"--backend=offscreen", "--frames=3", Data()}, "VANTOR_CAPTURE_SIZE=64x36");
   EXPECT_EQ(plain.code, 0) << plain.err;
   EXPECT_EQ(Left(), std::vector<std::string>{"data"});  // no capture.png in the working folder
-  Outcome asked = Run({"--backend=offscreen", "--frames=3", Data()}, "VANTOR_CAPTURE_SIZE=64x36 VANTOR_CAPTURE=last.png");
+  Outcome asked =
+      Run({"--backend=offscreen", "--frames=3", Data()}, "VANTOR_CAPTURE_SIZE=64x36 VANTOR_CAPTURE=last.png");
   EXPECT_EQ(asked.code, 0) << asked.err;
   EXPECT_TRUE(fs::exists(Dir() / "last.png"));
 }

@@ -10,8 +10,8 @@
 
 #include "audio/SoundManager.h"
 #include "engine/core/Vantor.h"
-#include "host/system/Settings.h"
 #include "host/scene/Time.h"
+#include "host/system/Settings.h"
 #include "host/ui/Slider.h"
 #include "host/ui/Toggle.h"
 #include "support/HeadlessWorld.h"

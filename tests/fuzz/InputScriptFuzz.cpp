@@ -39,7 +39,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (events.size() > Host::InputScript::kMaxEvents) __builtin_trap();
   for (std::size_t i = 0; i < events.size(); ++i) {
     const auto& e = events[i];
-    if (e.frame < 1 || e.frame > Host::InputScript::kMaxFrame || (i > 0 && e.frame < events[i - 1].frame)) __builtin_trap();
+    if (e.frame < 1 || e.frame > Host::InputScript::kMaxFrame || (i > 0 && e.frame < events[i - 1].frame))
+      __builtin_trap();
     if (!(std::fabs(e.position.x) <= Host::InputScript::kMaxCoordinate) ||
         !(std::fabs(e.position.y) <= Host::InputScript::kMaxCoordinate))
       __builtin_trap();

@@ -9,9 +9,9 @@
 #include <typeinfo>
 #include <vector>
 
-#include "persistence/detail/Base64.h"
 #include "persistence/Nrbf.h"
 #include "persistence/PrefsText.h"
+#include "persistence/detail/Base64.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   using namespace VantorEngine::Serialization;
@@ -32,8 +32,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (typeid(e) != typeid(VP::Pref<std::string>)) continue;
     try {
       Base64::Decode(static_cast<const VP::Pref<std::string>&>(e).Value());
-    } catch (const std::invalid_argument&) {
-    }
+    } catch (const std::invalid_argument&) {}
   }
   return 0;
 }

@@ -13,7 +13,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // What parsed must survive a round trip unchanged.
     Host::SettingsStore again = Host::SettingsStore::Parse(s.Serialize());
     if (again.Serialize() != s.Serialize()) __builtin_trap();
-  } catch (const std::runtime_error&) {
-  }
+  } catch (const std::runtime_error&) {}
   return 0;
 }

@@ -163,8 +163,8 @@ class BladePictures : public Blade {
   static float Luma(Host::Color c) { return 0.299f * c.r + 0.587f * c.g + 0.114f * c.b; }
   // Samples every 3 pixels along a to b inside the picture, leaving out `skipEnd` pixels at b: how
   // many there are, and how many are clearly brighter than in `before`.
-  static void Along(const Host::CapturedImage& img, const Host::CapturedImage& before, Host::Vector2 a,
-                    Host::Vector2 b, float skipEnd, int& samples, int& lit) {
+  static void Along(const Host::CapturedImage& img, const Host::CapturedImage& before, Host::Vector2 a, Host::Vector2 b,
+                    float skipEnd, int& samples, int& lit) {
     samples = lit = 0;
     float length = (b - a).Magnitude();
     for (float d = 0; d <= length - skipEnd; d += 3) {
@@ -187,8 +187,8 @@ TEST_F(BladePictures, NoStreakJoinsTheRestingBladeToANewSwipe) {
     const char* picture;
     Host::Vector2 from, direction;
   };
-  for (Leg leg : {Leg{"blade-first-swipe.png", {400, 420}, {1, 0}},
-                  Leg{"blade-second-swipe.png", {800, 600}, {1, -0.2f}}}) {
+  for (Leg leg :
+       {Leg{"blade-first-swipe.png", {400, 420}, {1, 0}}, Leg{"blade-second-swipe.png", {800, 600}, {1, -0.2f}}}) {
     SCOPED_TRACE(leg.picture);
     Host::Vector3 restedWorld = BladeTransform().Position();
     Host::Vector3 rs = Cam().WorldToScreenPoint(restedWorld);

@@ -12,11 +12,11 @@
 #include "GameFixture.h"
 #include "game/Bot.h"
 #include "game/Hud.h"
-#include "host/system/Files.h"
 #include "host/input/InputScript.h"
 #include "host/physics/Physics.h"
 #include "host/presentation/Graphic.h"
 #include "host/presentation/WorldText.h"
+#include "host/system/Files.h"
 #include "persistence/R2.h"
 #include "resources/R.h"
 
@@ -97,11 +97,12 @@ class Games : public GameScene {
     Host::Transform* panel = Vw().LifePanel();
     for (int i = 0; i < panel->ChildCount(); ++i) {
       auto* image = panel->GetChild(i)->GetSceneObject().GetComponent<Host::Image>();
-      s += image->GetSprite() == R::sprite::LifeEmpty() ? 'O' : image->GetSprite() == R::sprite::LifeFilled() ? 'x' : '?';
+      s += image->GetSprite() == R::sprite::LifeEmpty()    ? 'O'
+           : image->GetSprite() == R::sprite::LifeFilled() ? 'x'
+                                                           : '?';
     }
     return s;
   }
-
 
  public:
   void NoteEnd() {
@@ -125,7 +126,8 @@ TEST_F(Games, WavesHoldOneItemUntilAScoreOf20) {
   ASSERT_GE(early.size(), 3u);
   EXPECT_NEAR(early[2].front().time - early[1].front().time, 1.0, 0.05);
   std::size_t before = launches.size();
-  ASSERT_TRUE(PlayUntil([&] { return Game().score >= 45; }, 120)) << "score " << Game().score << " life " << Game().life;
+  ASSERT_TRUE(PlayUntil([&] { return Game().score >= 45; }, 120))
+      << "score " << Game().score << " life " << Game().life;
   launches.erase(launches.begin(), launches.begin() + static_cast<std::ptrdiff_t>(before));
   std::size_t biggest = 0;
   for (auto& wave : Waves()) biggest = std::max(biggest, wave.size());

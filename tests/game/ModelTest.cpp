@@ -26,15 +26,18 @@ struct RuleCase {
 };
 
 TEST_F(ModelRules, WaveSizeBombsAndBombChanceFollowScoreAndCycle) {
-  const RuleCase cases[] = {
-      {0, 0, 1, 0, 0.0f},     {4, 4, 1, 0, 0.0f},
-      {5, 5, 1, 0, 0.2f},     // the bomb chance rises before any bomb is allowed
-      {6, 6, 2, 1, 0.2f},     {19, 19, 2, 1, 0.2f},
-      {20, 49, 3, 2, 0.3f},   {20, 50, 4, 3, 0.3f},  // the cycle's first 50 cuts are easier
-      {49, 49, 3, 2, 0.3f},   {50, 50, 4, 3, 0.1f},  {51, 51, 4, 3, 0.3f},
-      {149, 60, 4, 3, 0.3f},  {150, 60, 5, 4, 0.3f}, {249, 99, 5, 4, 0.3f},
-      {250, 50, 6, 4, 0.3f},  {300, 10, 3, 2, 0.3f}, {300, 60, 6, 4, 0.3f},
-  };
+  const RuleCase cases[] =
+      {
+          {0, 0, 1, 0, 0.0f},    {4, 4, 1, 0, 0.0f},
+          {5, 5, 1, 0, 0.2f},  // the bomb chance rises before any bomb is allowed
+          {6, 6, 2, 1, 0.2f},    {19, 19, 2, 1, 0.2f},
+          {20, 49, 3, 2, 0.3f},  {20, 50, 4, 3, 0.3f},  // the cycle's first 50 cuts are easier
+          {49, 49, 3, 2, 0.3f},  {50, 50, 4, 3, 0.1f},
+          {51, 51, 4, 3, 0.3f},  {149, 60, 4, 3, 0.3f},
+          {150, 60, 5, 4, 0.3f}, {249, 99, 5, 4, 0.3f},
+          {250, 50, 6, 4, 0.3f}, {300, 10, 3, 2, 0.3f},
+          {300, 60, 6, 4, 0.3f},
+      };
   Model& m = NewModel();
   for (const RuleCase& c : cases) {
     SCOPED_TRACE("score " + std::to_string(c.score) + ", cuts " + std::to_string(c.cut));

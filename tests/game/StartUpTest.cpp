@@ -102,7 +102,8 @@ std::vector<BadFile> UnreadableFiles() {
       {"larger than the limit",
        [](const std::string&, const std::string& path) {
          Put(path, "");
-         ASSERT_EQ(::truncate(path.c_str(), static_cast<off_t>(VantorEngine::Serialization::Serializer::MaxFileSize + 1)), 0);
+         ASSERT_EQ(
+             ::truncate(path.c_str(), static_cast<off_t>(VantorEngine::Serialization::Serializer::MaxFileSize + 1)), 0);
        },
        "is too large"},
       {"a FIFO", [](const std::string&, const std::string& path) { ASSERT_EQ(::mkfifo(path.c_str(), 0644), 0); },

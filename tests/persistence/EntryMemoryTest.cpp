@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "persistence/Nrbf.h"
 #include "StoreTestSupport.h"
+#include "persistence/Nrbf.h"
 
 using namespace VantorEngine::Serialization;
 using namespace PersistenceTest;
@@ -24,8 +24,8 @@ VP::PreferenceLists MixedStore(int n) {
   for (int i = 0; i < n; ++i) {
     lists[0].Add(std::make_unique<VP::Pref<int>>(PrefType::Integer, "i" + std::to_string(i), i * 3));
     lists[2].Add(std::make_unique<VP::Pref<double>>(PrefType::Double, "d" + std::to_string(i), i / 4.0));
-    lists[4].Add(std::make_unique<VP::Pref<std::string>>(PrefType::String, "s" + std::to_string(i),
-                                                          "a text value longer than sixteen bytes " + std::to_string(i)));
+    lists[4].Add(std::make_unique<VP::Pref<std::string>>(
+        PrefType::String, "s" + std::to_string(i), "a text value longer than sixteen bytes " + std::to_string(i)));
   }
   if (n > 0) lists[0][0]->SetErrorMessage(std::string("PREF_DUPLICATION_ERROR"));
   return VP::PreferenceLists(std::move(lists), 16, 11);

@@ -13,8 +13,8 @@
 #include <filesystem>
 #include <functional>
 
-#include "host/system/Files.h"
 #include "StoreTestSupport.h"
+#include "host/system/Files.h"
 
 using namespace VantorEngine::Serialization;
 using namespace PersistenceTest;
@@ -76,8 +76,12 @@ TEST_F(FileSafety, AFailedLoadSaysWhetherTheFileIsDamagedOrCouldNotBeRead) {
   };
   const Bytes game = ReadFixture("game.vp");
   const std::vector<Case> cases = {
-      {"cut in half", Damaged, [&](const std::string& p) { WriteFile(p, Bytes(game.begin(), game.begin() + game.size() / 2)); }},
-      {"not a preference file", Damaged, [](const std::string& p) { WriteFile(p, Bytes{'h', 'e', 'l', 'l', 'o'}); }},
+      {"cut in half", Damaged,
+       [&](const std::string& p) { WriteFile(p, Bytes(game.begin(), game.begin() + game.size() / 2)); }},
+      {"not a preference file", Damaged,
+       [](const std::string& p) {
+         WriteFile(p, Bytes{'h', 'e', 'l', 'l', 'o'});
+       }},
       {"no read permission", Unreadable,
        [&](const std::string& p) {
          WriteFile(p, game);

@@ -6,9 +6,9 @@
 #include <map>
 #include <sstream>
 
+#include "StoreTestSupport.h"
 #include "persistence/Nrbf.h"
 #include "persistence/PrefsText.h"
-#include "StoreTestSupport.h"
 
 using namespace VantorEngine::Serialization;
 using namespace PersistenceTest;

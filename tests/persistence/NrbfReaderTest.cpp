@@ -6,9 +6,9 @@
 #include <filesystem>
 #include <stdexcept>
 
+#include "StoreTestSupport.h"
 #include "persistence/Nrbf.h"
 #include "persistence/PrefsText.h"
-#include "StoreTestSupport.h"
 
 using namespace VantorEngine::Serialization;
 using namespace PersistenceTest;
@@ -99,7 +99,8 @@ TEST(NrbfReader, DamagedDataGivesAClearError) {
   } cases[] = {
       {"empty", {}, "the data is empty"},
       {"not a header", Patched(good, {0x00, 0x01}, {0x01, 0x01}), "does not start with a serialization header"},
-      {"another version", Patched(good, Record().Int32(-1).Int32(1), Record().Int32(-1).Int32(2)), "format version 2.0"},
+      {"another version", Patched(good, Record().Int32(-1).Int32(1), Record().Int32(-1).Int32(2)),
+       "format version 2.0"},
       {"unknown record type", Patched(good, {0x0A, 0x0B}, {0x0A, 0x2A}), "record type 42 is not expected"},
       {"data after the end", Join(good, {0x00}), "1 bytes follow the end record"},
       {"a class that is not the store's",
@@ -109,12 +110,17 @@ TEST(NrbfReader, DamagedDataGivesAClearError) {
       {"another library", Patched(good, Record().Text("VantorEngine").Byte(5), Record().Text("Evil.Payload").Byte(5)),
        "the library 'Evil.Payload' is not one the store uses"},
       {"a 2 GiB text in a short file",
-       Join(Prefix(good, good.size() - 21), Record().Byte(6).Int32(20).Byte(0xFF).Byte(0xFF).Byte(0xFF).Byte(0xFF).Byte(7)),
+       Join(Prefix(good, good.size() - 21),
+            Record().Byte(6).Int32(20).Byte(0xFF).Byte(0xFF).Byte(0xFF).Byte(0xFF).Byte(7)),
        "a text of 2147483647 bytes is longer than the 0 bytes left"},
       {"a text length past 31 bits",
-       Join(Prefix(good, good.size() - 21), Record().Byte(6).Int32(20).Byte(0xFF).Byte(0xFF).Byte(0xFF).Byte(0xFF).Byte(0x7F)),
+       Join(Prefix(good, good.size() - 21),
+            Record().Byte(6).Int32(20).Byte(0xFF).Byte(0xFF).Byte(0xFF).Byte(0xFF).Byte(0x7F)),
        "does not fit in 31 bits"},
-      {"text that is not UTF-8", Patched(good, Record().Text("BestScore"), Record().Text("Best\xC3\x28" "core")),
+      {"text that is not UTF-8",
+       Patched(good, Record().Text("BestScore"),
+               Record().Text("Best\xC3\x28"
+                             "core")),
        "a text is not valid UTF-8"},
       {"a dangling reference", Patched(good, Record().Ref(3), Record().Ref(999)),
        "a reference to object 999, which the data does not hold"},
@@ -127,12 +133,15 @@ TEST(NrbfReader, DamagedDataGivesAClearError) {
       {"an entry without a key", Patched(good, key, {0x0A}), "an entry has no key"},
       {"a null run past its array", Patched(good, {0x0D, 0x03}, {0x0D, 0x04}), "a run of nulls goes past the end"},
       {"a run of no nulls", Patched(good, {0x0D, 0x03}, {0x0D, 0x00}), "a run of 0 nulls"},
-      {"an element after a null", Patched(good, Record().Ref(18).Byte(13).Byte(3), Record().Byte(10).Ref(18).Byte(10).Byte(10)),
+      {"an element after a null",
+       Patched(good, Record().Ref(18).Byte(13).Byte(3), Record().Byte(10).Ref(18).Byte(10).Byte(10)),
        "an element after a null"},
-      {"a negative array length", Patched(good, Record().Int32(4).Byte(4).Text("VantorEngine.Serialization.VP+IPref"),
-                                          Record().Int32(-4).Byte(4).Text("VantorEngine.Serialization.VP+IPref")),
+      {"a negative array length",
+       Patched(good, Record().Int32(4).Byte(4).Text("VantorEngine.Serialization.VP+IPref"),
+               Record().Int32(-4).Byte(4).Text("VantorEngine.Serialization.VP+IPref")),
        "an array of length -4"},
-      {"a class-with-id of no class", Patched(good, Record().Byte(1).Int32(6).Int32(5), Record().Byte(1).Int32(6).Int32(77)),
+      {"a class-with-id of no class",
+       Patched(good, Record().Byte(1).Int32(6).Int32(5), Record().Byte(1).Int32(6).Int32(77)),
        "refers to object 77, which has not defined a class"},
       {"a member the class does not have", Patched(good, Record().Text("value__"), Record().Text("payload")),
        "has no member 'payload'"},
@@ -156,8 +165,10 @@ TEST(NrbfReader, AnEntrySitsInOneListOnly) {
   ASSERT_EQ(Nrbf::ReadPreferences(good)[1].Count(), 1);
   // List 1's storage pointing at the integer entry as well (an entry of another value type in a
   // list is no fault; see StrayEntriesTest.cpp).
-  EXPECT_NE(ErrorOf(Patched(good, Record().Ref(20), Record().Ref(19))).find("entry 19 appears twice"), std::string::npos);
-  EXPECT_NE(ErrorOf(Patched(good, Record().Ref(19), Record().Ref(20))).find("entry 20 appears twice"), std::string::npos);
+  EXPECT_NE(ErrorOf(Patched(good, Record().Ref(20), Record().Ref(19))).find("entry 19 appears twice"),
+            std::string::npos);
+  EXPECT_NE(ErrorOf(Patched(good, Record().Ref(19), Record().Ref(20))).find("entry 20 appears twice"),
+            std::string::npos);
 }
 
 TEST(NrbfReader, ListsHoldTheEntriesTheirArraysNameInThatOrder) {
@@ -195,7 +206,15 @@ TEST(NrbfReader, NestingIsBoundedWithoutExhaustingTheStack) {
   // types (every member a record), then class-with-id records of it.
   Record r;
   r.Byte(0).Int32(1).Int32(-1).Int32(1).Int32(0).Byte(12).Int32(2).Text("VantorEngine");
-  r.Byte(3).Int32(10).Text(PrefClass("System.Int32")).Int32(4).Text("mType").Text("mKey").Text("mValue").Text("mErrorMessage").Int32(2);
+  r.Byte(3)
+      .Int32(10)
+      .Text(PrefClass("System.Int32"))
+      .Int32(4)
+      .Text("mType")
+      .Text("mKey")
+      .Text("mValue")
+      .Text("mErrorMessage")
+      .Int32(2);
   for (int i = 0; i < 100000; ++i) r.Byte(1).Int32(11 + i).Int32(10);
   EXPECT_NE(ErrorOf(r).find("nested more than 32 deep"), std::string::npos) << ErrorOf(r);
 }
@@ -210,16 +229,39 @@ TEST(NrbfReader, AcceptsWhatOtherWritersMayChoose) {
   r.Byte(3).Int32(1).Text("VantorEngine.Serialization.VP").Int32(1).Text("mPreferences").Int32(2).Ref(4);
   r.Byte(6).Int32(-50).Text("shared key");
   // The list of lists as a library class of mscorlib, in another assembly version.
-  r.Byte(3).Int32(4).Text("System.Collections.Generic.List`1[[System.Collections.Generic.List`1[[VantorEngine.Serialization.VP+IPref, VantorEngine]], mscorlib, Version=4.0.0.0]]");
+  r.Byte(3).Int32(4).Text(
+      "System.Collections.Generic.List`1[[System.Collections.Generic.List`1[[VantorEngine.Serialization.VP+IPref, "
+      "VantorEngine]], mscorlib, Version=4.0.0.0]]");
   r.Int32(3).Text("_version").Text("_size").Text("_items").Int32(-3);
   r.Byte(8).Byte(8).Int32(3).Byte(8).Byte(8).Int32(11).Ref(5);
   r.Byte(7).Int32(5).Byte(0).Int32(1).Int32(11).Byte(2);
   for (int i = 0; i < 11; ++i) r.Ref(6 + i);
-  r.Byte(2).Int32(6).Text(L1()).Int32(3).Text("_items").Text("_size").Text("_version").Ref(20).Byte(8).Byte(8).Int32(1).Byte(8).Byte(8).Int32(1);
-  for (int i = 1; i < 11; ++i) r.Byte(1).Int32(6 + i).Int32(6).Ref(21).Byte(8).Byte(8).Int32(0).Byte(8).Byte(8).Int32(0);
+  r.Byte(2)
+      .Int32(6)
+      .Text(L1())
+      .Int32(3)
+      .Text("_items")
+      .Text("_size")
+      .Text("_version")
+      .Ref(20)
+      .Byte(8)
+      .Byte(8)
+      .Int32(1)
+      .Byte(8)
+      .Byte(8)
+      .Int32(1);
+  for (int i = 1; i < 11; ++i)
+    r.Byte(1).Int32(6 + i).Int32(6).Ref(21).Byte(8).Byte(8).Int32(0).Byte(8).Byte(8).Int32(0);
   r.Byte(7).Int32(20).Byte(0).Int32(1).Int32(1).Byte(4).Text("VantorEngine.Serialization.VP+IPref").Int32(2).Ref(30);
   r.Byte(7).Int32(21).Byte(0).Int32(1).Int32(0).Byte(2);
-  r.Byte(5).Int32(30).Text(PrefClass("System.Int32")).Int32(4).Text("mKey").Text("mValue").Text("mType").Text("mErrorMessage");
+  r.Byte(5)
+      .Int32(30)
+      .Text(PrefClass("System.Int32"))
+      .Int32(4)
+      .Text("mKey")
+      .Text("mValue")
+      .Text("mType")
+      .Text("mErrorMessage");
   r.Byte(1).Byte(0).Byte(0).Byte(1).Byte(8).Byte(8).Int32(2);
   r.Ref(-50).Int32(42).Int32(0).Byte(10);
   r.Byte(11);
@@ -245,8 +287,8 @@ TEST_F(StoreTest, AFileReadsTheSameInBlocksOfAnySize) {
   for (const Bytes& data : {varied, ReadFixture("all.vp"), Prefix(varied, varied.size() - 3), damaged}) {
     WriteFile(path, data);
     const std::string expected = OutcomeOf([&] { return Nrbf::ReadPreferences(data); });
-    for (std::size_t block : {1, 2, 3, 4, 5, 7, 8, 9, 12, 13, 16, 21, 22, 29, 31, 33, 47, 61, 64, 100, 127, 128, 255,
-                              16384}) {
+    for (std::size_t block :
+         {1, 2, 3, 4, 5, 7, 8, 9, 12, 13, 16, 21, 22, 29, 31, 33, 47, 61, 64, 100, 127, 128, 255, 16384}) {
       SCOPED_TRACE("block size " + std::to_string(block));
       EXPECT_EQ(OutcomeOf([&] {
                   ByteSource in = ByteSource::OpenFile(path, 1u << 20, block);
@@ -271,7 +313,8 @@ TEST_F(StoreTest, ADamagedEntryReadsAsTheGeneralDecoderReadsIt) {
     lists[1].Add(std::make_unique<VP::Pref<float>>(PrefType::Float, key, 0.5f * static_cast<float>(i)));
     lists[2].Add(std::make_unique<VP::Pref<double>>(PrefType::Double, key, -1e300 * i));
     lists[3].Add(std::make_unique<VP::Pref<std::int64_t>>(PrefType::Long, key, INT64_MIN + i));
-    lists[4].Add(std::make_unique<VP::Pref<std::string>>(PrefType::String, key, std::string(static_cast<std::size_t>(i), 'v')));
+    lists[4].Add(
+        std::make_unique<VP::Pref<std::string>>(PrefType::String, key, std::string(static_cast<std::size_t>(i), 'v')));
     lists[5].Add(std::make_unique<VP::Pref<bool>>(PrefType::Bool, key, i % 2 == 0));
   }
   lists[0][2]->SetErrorMessage("PREF_DUPLICATION_ERROR");

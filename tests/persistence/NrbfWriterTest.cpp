@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "persistence/Nrbf.h"
 #include "StoreTestSupport.h"
+#include "persistence/Nrbf.h"
 
 using namespace VantorEngine::Serialization;
 using namespace PersistenceTest;
@@ -53,7 +53,14 @@ Record ArrayHead(std::int32_t id, std::int32_t length) {
 // The first entry of a class: its class record with members and types.
 Record FirstEntryClass(std::int32_t id, std::string_view valueType, int valueBinaryType, int primitive) {
   Record r;
-  r.Byte(5).Int32(id).Text(PrefClass(valueType)).Int32(4).Text("mType").Text("mKey").Text("mValue").Text("mErrorMessage");
+  r.Byte(5)
+      .Int32(id)
+      .Text(PrefClass(valueType))
+      .Int32(4)
+      .Text("mType")
+      .Text("mKey")
+      .Text("mValue")
+      .Text("mErrorMessage");
   r.Byte(4).Byte(1).Byte(valueBinaryType).Byte(1).Text(kPrefType).Int32(2);
   if (primitive) r.Byte(primitive);
   r.Int32(2);
@@ -126,12 +133,8 @@ TEST(NrbfWriter, NullRunsTakeTheRecordTheirLengthCallsFor) {
     std::int32_t entries, capacity;
     Bytes nulls;
   } cases[] = {
-      {1, 1, {}},
-      {1, 2, {0x0A}},
-      {1, 3, {0x0A, 0x0A}},
-      {1, 4, {0x0D, 0x03}},
-      {1, 256, {0x0D, 0xFF}},
-      {1, 257, {0x0E, 0x00, 0x01, 0x00, 0x00}},
+      {1, 1, {}},           {1, 2, {0x0A}},         {1, 3, {0x0A, 0x0A}},
+      {1, 4, {0x0D, 0x03}}, {1, 256, {0x0D, 0xFF}}, {1, 257, {0x0E, 0x00, 0x01, 0x00, 0x00}},
       {0, 4, {0x0D, 0x04}},  // emptied, not shared: its own array of nulls
   };
   for (const Case& c : cases) {
@@ -253,11 +256,35 @@ TEST(NrbfWriter, TextsOfEveryShapeAreWrittenOnceAndThenReferenced) {
   // Keys around every length the writer treats apart (under 4, 4 to 7, 8 to 16 bytes, longer, a
   // length of two bytes), ASCII or not, each written again later.
   const std::string longKey(200, 'q');
-  const std::string euro16 = "\xE2\x82\xAC" "abcdefghijklm";
+  const std::string euro16 =
+      "\xE2\x82\xAC"
+      "abcdefghijklm";
   cases.push_back({"keys",
-                   {"first", "", "a", "abc", "abcd", "abce", "abcdefg", "abcdefgh", "abcdefgi", "abcdefghijklmnop",
-                    "abcdefghijklmnoq", "abcdefghijklmnopq", longKey, "cl\xC3\xA9s", "\xE2\x82\xAC", euro16, "abcd",
-                    "abcdefghijklmnop", "cl\xC3\xA9s", "", longKey, "abcdefgi", euro16, "a", "first"},
+                   {"first",
+                    "",
+                    "a",
+                    "abc",
+                    "abcd",
+                    "abce",
+                    "abcdefg",
+                    "abcdefgh",
+                    "abcdefgi",
+                    "abcdefghijklmnop",
+                    "abcdefghijklmnoq",
+                    "abcdefghijklmnopq",
+                    longKey,
+                    "cl\xC3\xA9s",
+                    "\xE2\x82\xAC",
+                    euro16,
+                    "abcd",
+                    "abcdefghijklmnop",
+                    "cl\xC3\xA9s",
+                    "",
+                    longKey,
+                    "abcdefgi",
+                    euro16,
+                    "a",
+                    "first"},
                    {}});
   // More texts than the table is sized for: each third message is new, each third the key of the
   // next entry, each third the key of the entry as far from the end as this one is from the start,
@@ -285,8 +312,10 @@ TEST(NrbfWriter, TextsOfEveryShapeAreWrittenOnceAndThenReferenced) {
   }
 
   // Keys that are not UTF-8, of every length the writer treats apart, first or after another.
-  for (const std::string bad : {"\xC3\x28", "ab\xC3\x28", "\xC0\x80" "abcd", "abcdef\xFF", "abcdefg\xC3",
-                                "abcdefghijklmno\x80", "abcdefghijklmnop\xED\xA0\x80"}) {
+  for (const std::string bad : {"\xC3\x28", "ab\xC3\x28",
+                                "\xC0\x80"
+                                "abcd",
+                                "abcdef\xFF", "abcdefg\xC3", "abcdefghijklmno\x80", "abcdefghijklmnop\xED\xA0\x80"}) {
     EXPECT_THROW(Nrbf::WritePreferences(IntegerEntries({bad}, {})), std::invalid_argument);
     EXPECT_THROW(Nrbf::WritePreferences(IntegerEntries({"first", bad}, {})), std::invalid_argument);
   }

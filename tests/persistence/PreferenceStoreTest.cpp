@@ -7,12 +7,12 @@
 #include <cmath>
 #include <functional>
 
+#include "StoreTestSupport.h"
 #include "engine/core/Debugger.h"
 #include "engine/core/PreferenceSeam.h"
 #include "engine/core/Vantor.h"
 #include "persistence/Nrbf.h"
 #include "persistence/PrefsText.h"
-#include "StoreTestSupport.h"
 
 using namespace VantorEngine::Serialization;
 using namespace PersistenceTest;
@@ -120,10 +120,10 @@ TEST_F(Store, DamagedHiddenTextsAreReportedAndReadAsEmpty) {
     const char* text;
     const char* logged;  // nullptr: nothing is logged
   } cases[] = {
-      {"AA==", nullptr},                                                        // the tag alone: no floats
-      {"", "Corrupt preference file for ___HIDDEN_k_HIDDEN___"},                // no tag
-      {"AAAA", "Corrupt preference file for ___HIDDEN_k_HIDDEN___"},            // 3 bytes
-      {"AQAAgD8AAABA", "___HIDDEN_k_HIDDEN___ is not a Float list"},            // tag 1
+      {"AA==", nullptr},                                              // the tag alone: no floats
+      {"", "Corrupt preference file for ___HIDDEN_k_HIDDEN___"},      // no tag
+      {"AAAA", "Corrupt preference file for ___HIDDEN_k_HIDDEN___"},  // 3 bytes
+      {"AQAAgD8AAABA", "___HIDDEN_k_HIDDEN___ is not a Float list"},  // tag 1
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
@@ -204,8 +204,8 @@ TEST_F(Store, GenericAccessDispatchesOnTheValueType) {
   EXPECT_EQ(VP::Get<Host::Vector4>("v4"), Host::Vector4(1, 2, 3, 4));
   EXPECT_EQ(VP::Get<Host::Quaternion>("q"), Host::Quaternion(0, 0, 1, 0));
   EXPECT_EQ(VP::Get<Host::Color>("c"), Host::Color(1, 0, 0, 1));
-  for (PrefType t : {PrefType::Bool, PrefType::Integer, PrefType::Float, PrefType::Long, PrefType::Double,
-                     PrefType::String}) {
+  for (PrefType t :
+       {PrefType::Bool, PrefType::Integer, PrefType::Float, PrefType::Long, PrefType::Double, PrefType::String}) {
     EXPECT_TRUE(VP::HasKey(t, "v")) << ToString(t);
   }
   EXPECT_TRUE(VP::HasKey(PrefType::Quaternion, "q"));

@@ -10,8 +10,8 @@
 #include <new>
 #include <stdexcept>
 
-#include "persistence/Nrbf.h"
 #include "StoreTestSupport.h"
+#include "persistence/Nrbf.h"
 
 namespace {
 
@@ -25,8 +25,7 @@ void* Counted(std::size_t size) {
   if (gCounting) {
     const std::size_t now = gInUse += malloc_usable_size(p);
     std::size_t peak = gPeak;
-    while (now > peak && !gPeak.compare_exchange_weak(peak, now)) {
-    }
+    while (now > peak && !gPeak.compare_exchange_weak(peak, now)) {}
   }
   return p;
 }

@@ -4,11 +4,11 @@
 
 #include <climits>
 
+#include "StoreTestSupport.h"
 #include "persistence/Nrbf.h"
 #include "persistence/PrefsText.h"
 #include "persistence/R2.h"
 #include "persistence/ScoreManager.h"
-#include "StoreTestSupport.h"
 
 using namespace VantorEngine::Serialization;
 using namespace PersistenceTest;

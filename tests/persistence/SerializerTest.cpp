@@ -5,11 +5,11 @@
 #include <cmath>
 #include <limits>
 
-#include "persistence/detail/Base64.h"
+#include "StoreTestSupport.h"
 #include "persistence/Nrbf.h"
 #include "persistence/PrefsText.h"
 #include "persistence/Serializer.h"
-#include "StoreTestSupport.h"
+#include "persistence/detail/Base64.h"
 
 using namespace VantorEngine::Serialization;
 using namespace PersistenceTest;
@@ -63,25 +63,25 @@ TEST_F(StoreTest, TheXmlFormKeepsEveryValue) {
 
   // Damaged XML is an error for the caller.
   WriteFile(PersistentDir() + "/bad.xml", Bytes{'<', 'V', 'P', '>'});
-  EXPECT_THROW(Serializer::Deserialize<VP>("bad.xml", Serializer::Location::PersistentDataPath,
-                                           Serializer::Format::XmlFile),
-               std::runtime_error);
+  EXPECT_THROW(
+      Serializer::Deserialize<VP>("bad.xml", Serializer::Location::PersistentDataPath, Serializer::Format::XmlFile),
+      std::runtime_error);
   std::string wrongList = xml;
   wrongList.replace(wrongList.find("PrefOfInt32"), 11, "PrefOfInt64");
   wrongList.replace(wrongList.find("PrefOfInt32"), 11, "PrefOfInt64");
   WriteFile(PersistentDir() + "/bad.xml", Bytes(wrongList.begin(), wrongList.end()));
-  EXPECT_THROW(Serializer::Deserialize<VP>("bad.xml", Serializer::Location::PersistentDataPath,
-                                           Serializer::Format::XmlFile),
-               std::runtime_error);
+  EXPECT_THROW(
+      Serializer::Deserialize<VP>("bad.xml", Serializer::Location::PersistentDataPath, Serializer::Format::XmlFile),
+      std::runtime_error);
 }
 
 TEST_F(StoreTest, TheXmlFormRefusesControlCharacters) {
   std::vector<VP::PreferenceList> lists(11);
   lists[4].Add(std::make_unique<VP::Pref<std::string>>(PrefType::String, "k", std::string("a\x01", 2)));
   std::unique_ptr<VP> store = StoreOf(VP::PreferenceLists(std::move(lists), 16, 11));
-  EXPECT_THROW(Serializer::Serialize(*store, "p.xml", Serializer::Location::PersistentDataPath,
-                                     Serializer::Format::XmlFile),
-               std::invalid_argument);
+  EXPECT_THROW(
+      Serializer::Serialize(*store, "p.xml", Serializer::Location::PersistentDataPath, Serializer::Format::XmlFile),
+      std::invalid_argument);
   EXPECT_FALSE(std::filesystem::exists(PersistentDir() + "/p.xml"));
 }
 

@@ -6,11 +6,11 @@
 #include <filesystem>
 #include <functional>
 
+#include "StoreTestSupport.h"
 #include "engine/core/Vantor.h"
 #include "host/system/Files.h"
 #include "persistence/Nrbf.h"
 #include "persistence/PrefsText.h"
-#include "StoreTestSupport.h"
 
 using namespace VantorEngine::Serialization;
 using namespace PersistenceTest;
@@ -18,7 +18,7 @@ using Host::LogLevel;
 
 namespace {
 
-const std::string kBad = "caf\xC3";           // a lead byte without its continuation
+const std::string kBad = "caf\xC3";             // a lead byte without its continuation
 const std::string kSurrogate = "\xED\xA0\x80";  // U+D800, which UTF-8 may not carry
 
 class StoreFaults : public StoreTest {
@@ -55,7 +55,10 @@ TEST_F(StoreFaults, AKeyOrTextThatIsNotUtf8IsRefusedAndLaterSavesStillWork) {
       {"SetBool key", [] { VP::SetBool(kBad, true); }},
       {"GetInt of a new key", [] { EXPECT_EQ(VP::GetInt(kBad, 4), 4); }},
       {"GetString with a default text", [] { EXPECT_EQ(VP::GetString("fresh", kBad), kBad); }},
-      {"SetVector2 key", [] { VP::SetVector2(kBad, {1, 2}); }},
+      {"SetVector2 key",
+       [] {
+         VP::SetVector2(kBad, {1, 2});
+       }},
       {"SetQuaternion key", [] { VP::SetQuaternion(kBad, Host::Vector3(0, 90, 0)); }},
       {"GetColor with a default", [] { EXPECT_EQ(VP::GetColor(kBad, Host::Color::Red()), Host::Color::Red()); }},
   };

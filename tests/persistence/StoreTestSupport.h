@@ -105,7 +105,8 @@ class Record {
 
 inline constexpr std::string_view kIPrefQualified =
     "VantorEngine.Serialization.VP+IPref, VantorEngine, Version=1.0.0.0, Culture=neutral, PublicKeyToken=null";
-inline constexpr std::string_view kMscorlib = "mscorlib, Version=2.0.5.0, Culture=neutral, PublicKeyToken=7cec85d7bea7798e";
+inline constexpr std::string_view kMscorlib =
+    "mscorlib, Version=2.0.5.0, Culture=neutral, PublicKeyToken=7cec85d7bea7798e";
 inline std::string L1() { return "System.Collections.Generic.List`1[[" + std::string(kIPrefQualified) + "]]"; }
 inline std::string L2() { return "System.Collections.Generic.List`1[[" + L1() + ", " + std::string(kMscorlib) + "]]"; }
 inline std::string PrefClass(std::string_view valueType) {

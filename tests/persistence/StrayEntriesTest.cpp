@@ -13,9 +13,9 @@
 #include <optional>
 #include <variant>
 
+#include "StoreTestSupport.h"
 #include "persistence/Nrbf.h"
 #include "persistence/PrefsText.h"
-#include "StoreTestSupport.h"
 
 using namespace VantorEngine::Serialization;
 using namespace PersistenceTest;
@@ -289,11 +289,13 @@ TEST_F(StrayEntries, AnEntryOfAnotherValueTypeReadsAsTheDefaultAndIsNeverOverwri
   EXPECT_EQ(VP::GetInt("BestScore"), 0);
   EXPECT_EQ(VP::GetInt("BestScore", 5), 5);
   EXPECT_EQ(VP::Get<int>("BestScore"), 0);
-  EXPECT_TRUE(mLog.Contains(LogLevel::Error, "The Integer preference BestScore holds a String value; it reads as the default"));
+  EXPECT_TRUE(
+      mLog.Contains(LogLevel::Error, "The Integer preference BestScore holds a String value; it reads as the default"));
   mLog.Clear();
   VP::SetInt("BestScore", 3);
   VP::Set<int>("BestScore", 4);
-  EXPECT_TRUE(mLog.Contains(LogLevel::Error, "The Integer preference BestScore holds a String value; it is left unchanged"));
+  EXPECT_TRUE(
+      mLog.Contains(LogLevel::Error, "The Integer preference BestScore holds a String value; it is left unchanged"));
   EXPECT_EQ(VP::GetString("BestScore", "none"), "none");  // the String list has no such key: created
 
   mLog.Clear();

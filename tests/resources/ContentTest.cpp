@@ -6,8 +6,8 @@
 #include <sstream>
 #include <string>
 
-#include "host/system/Application.h"
 #include "host/scene/Template.h"
+#include "host/system/Application.h"
 #include "resources/R.h"
 #include "support/HeadlessWorld.h"
 
@@ -38,9 +38,10 @@ class BuiltContent : public TestSupport::HeadlessWorldTest, public testing::With
 
 TEST_P(BuiltContent, EverySpriteAndClipIsReachableByName) {
   using S = R::sprite;
-  for (auto get : {S::Background, S::Bomb, S::LifeEmpty, S::LifeFilled, S::UI_STAR_NORMAL, S::Wood01, S::Wood02,
-                   S::Wood03, S::Wood04, S::Wood05, S::Wood06, S::Wood07, S::WoodA, S::WoodB, S::WoodB_part_0,
-                   S::WoodB_part_1, S::WoodC, S::WoodC_part_0, S::WoodC_part_1, S::WoodBtn}) {
+  for (auto get :
+       {S::Background,   S::Bomb,         S::LifeEmpty, S::LifeFilled,   S::UI_STAR_NORMAL, S::Wood01, S::Wood02,
+        S::Wood03,       S::Wood04,       S::Wood05,    S::Wood06,       S::Wood07,         S::WoodA,  S::WoodB,
+        S::WoodB_part_0, S::WoodB_part_1, S::WoodC,     S::WoodC_part_0, S::WoodC_part_1,   S::WoodBtn}) {
     Ref<Sprite> sprite = get();
     ASSERT_TRUE(sprite);
     EXPECT_FALSE(sprite->GetTexture()->IsPlaceholder()) << sprite->Name();

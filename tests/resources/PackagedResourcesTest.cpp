@@ -6,7 +6,6 @@
 #include <functional>
 #include <string>
 
-#include "host/scene/Template.h"
 #include "host/audio/Audio.h"
 #include "host/presentation/Font.h"
 #include "host/presentation/Gui.h"
@@ -17,6 +16,7 @@
 #include "host/resources/Resources.h"
 #include "host/resources/TemplateRef.h"
 #include "host/resources/XmlDocument.h"
+#include "host/scene/Template.h"
 #include "resources/ResourceFiles.h"
 #include "support/HeadlessWorld.h"
 
@@ -48,15 +48,19 @@ TEST_F(PackagedResources, EachKindLoadsFromItsFileOncePerWorld) {
   files->Font("Fonts/Sans.ttf");
   files->Text("Texts/hello.txt", "hello, world");
   files->Text("Shaders/Glow.shader", "void main() {}");
-  files->Text("Meshes/quad.obj", "v 0 0 0\nv 1 0 0\nv 1 1 0\nv 0 1 0\nvt 0 0\nvt 1 0\nvt 1 1\nvt 0 1\nf 1/1 2/2 3/3 4/4\n");
+  files->Text("Meshes/quad.obj",
+              "v 0 0 0\nv 1 0 0\nv 1 1 0\nv 0 1 0\nvt 0 0\nvt 1 0\nvt 1 1\nvt 0 1\nf 1/1 2/2 3/3 4/4\n");
   files->Text("Materials/Glow.mat",
               "<Material shader=\"Sprites/Default\"><Color name=\"_Color\" value=\"1 0 0 1\"/>"
-              "<Float name=\"_Power\" value=\"2.5\"/><Texture name=\"_MainTex\" path=\"Sprites/bomb\" scale=\"2 2\"/></Material>");
-  files->Text("Skins/Menu.guiskin",
-              "<GuiSkin font=\"Fonts/Sans\"><Label fontSize=\"20\" textColor=\"0 1 0\" alignment=\"MiddleCenter\"/></GuiSkin>");
+              "<Float name=\"_Power\" value=\"2.5\"/><Texture name=\"_MainTex\" path=\"Sprites/bomb\" scale=\"2 "
+              "2\"/></Material>");
+  files->Text(
+      "Skins/Menu.guiskin",
+      "<GuiSkin font=\"Fonts/Sans\"><Label fontSize=\"20\" textColor=\"0 1 0\" alignment=\"MiddleCenter\"/></GuiSkin>");
   files->Text("Anims/Bob.anim",
               "<AnimationClip loop=\"true\"><Curve path=\"\" property=\"localPosition.y\">"
-              "<Key time=\"0\" value=\"0\"/><Key time=\"2\" value=\"4\" inTangent=\"2\" outTangent=\"2\"/></Curve></AnimationClip>");
+              "<Key time=\"0\" value=\"0\"/><Key time=\"2\" value=\"4\" inTangent=\"2\" "
+              "outTangent=\"2\"/></Curve></AnimationClip>");
   files->Text("Physics/Ice.physicsmaterial", "<PhysicsMaterial3D dynamicFriction=\"0.05\" staticFriction=\"0.1\"/>");
   files->Text("Physics/Rubber.physicsmaterial2d", "<Physics2DMaterial friction=\"0.9\" bounciness=\"0.8\"/>");
 
@@ -129,7 +133,8 @@ TEST_F(PackagedResources, EachKindLoadsFromItsFileOncePerWorld) {
 TEST_F(PackagedResources, ASpriteFileCutsItsRectangleOutOfATexture) {
   files->Png("Atlas/sheet.png", 64, 32);
   files->Text("Sprites/star.sprite",
-              "<Sprite texture=\"Atlas/sheet\" x=\"16\" y=\"0\" width=\"16\" height=\"32\" pivotX=\"0\" pixelsPerUnit=\"32\"/>");
+              "<Sprite texture=\"Atlas/sheet\" x=\"16\" y=\"0\" width=\"16\" height=\"32\" pivotX=\"0\" "
+              "pixelsPerUnit=\"32\"/>");
   Ref<Sprite> star = Resources::Load<Sprite>("Sprites/star");
   ASSERT_TRUE(star);
   EXPECT_EQ(star->Name(), "star");
@@ -147,8 +152,9 @@ TEST_F(PackagedResources, NamesThatLeaveTheDataDirectoryAreRefused) {
   files->Text("inside.txt", "inside");
   std::filesystem::create_directories(AppDataDir() + "/links");
   std::filesystem::create_symlink(mData.Path(), AppDataDir() + "/links/up");
-  for (std::string name : std::vector<std::string>{"../secret", "links/../../secret", mData.Path() + "/secret", "links\\..\\..\\secret",
-                           "links/up/secret", std::string("inside\0x", 8), std::string()}) {
+  for (std::string name :
+       std::vector<std::string>{"../secret", "links/../../secret", mData.Path() + "/secret", "links\\..\\..\\secret",
+                                "links/up/secret", std::string("inside\0x", 8), std::string()}) {
     SCOPED_TRACE(name);
     mLog.Clear();
     EXPECT_FALSE(Resources::Load<TextResource>(name));
@@ -203,7 +209,8 @@ TEST_F(PackagedResources, ADamagedFileIsAnErrorNamingItNeverACrash) {
        [] { return bool(Resources::Load<GuiSkin>("Skins/bad")); }},
       {"Meshes/bad.obj", "v 0 0 0\nv 1 0 0\nf 1 2 9\n", [] { return bool(Resources::Load<Mesh>("Meshes/bad")); }},
       {"Anims/bad.anim",
-       "<AnimationClip><Curve property=\"localScale.x\"><Key time=\"1\" value=\"0\"/><Key time=\"1\" value=\"2\"/></Curve></AnimationClip>",
+       "<AnimationClip><Curve property=\"localScale.x\"><Key time=\"1\" value=\"0\"/><Key time=\"1\" "
+       "value=\"2\"/></Curve></AnimationClip>",
        [] { return bool(Resources::Load<AnimationClip>("Anims/bad")); }},
       {"Anims/prop.anim", "<AnimationClip><Curve property=\"colour.r\"/></AnimationClip>",
        [] { return bool(Resources::Load<AnimationClip>("Anims/prop")); }},

@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "host/system/Application.h"
-#include "host/scene/Template.h"
 #include "host/presentation/Material.h"
+#include "host/scene/Template.h"
+#include "host/system/Application.h"
 #include "resources/ResourceExtensions.h"
 #include "resources/ResourceFiles.h"
 #include "resources/TeskResource.h"
@@ -85,12 +85,13 @@ TEST(KindConversions, TypesAndKindsTurnIntoEachOther) {
     SystemType type;
     Res kind;
   };
-  for (const Case& c : {Case{SystemType::Of<AudioClip>(), Res::AudioClip}, Case{SystemType::Of<Sprite>(), Res::Sprite},
-                        Case{SystemType::Of<GuiSkin>(), Res::UiSkin}, Case{SystemType::Of<ObjectTemplate>(), Res::ObjectTemplate},
-                        Case{SystemType::Of<XmlDocument>(), Res::XmlDocument}, Case{SystemType::Of<std::string>(), Res::String},
-                        Case{SystemType::Of<std::int32_t>(), Res::Int32}, Case{SystemType::Of<bool>(), Res::Boolean},
-                        Case{SystemType::Of<Color>(), Res::Color}, Case{SystemType::Of<Vector3>(), Res::None},
-                        Case{SystemType::Of<SceneObject>(), Res::None}, Case{SystemType(), Res::None}}) {
+  for (const Case& c :
+       {Case{SystemType::Of<AudioClip>(), Res::AudioClip}, Case{SystemType::Of<Sprite>(), Res::Sprite},
+        Case{SystemType::Of<GuiSkin>(), Res::UiSkin}, Case{SystemType::Of<ObjectTemplate>(), Res::ObjectTemplate},
+        Case{SystemType::Of<XmlDocument>(), Res::XmlDocument}, Case{SystemType::Of<std::string>(), Res::String},
+        Case{SystemType::Of<std::int32_t>(), Res::Int32}, Case{SystemType::Of<bool>(), Res::Boolean},
+        Case{SystemType::Of<Color>(), Res::Color}, Case{SystemType::Of<Vector3>(), Res::None},
+        Case{SystemType::Of<SceneObject>(), Res::None}, Case{SystemType(), Res::None}}) {
     SCOPED_TRACE(std::string(c.type.Name()));
     EXPECT_EQ(Ext::ToResType(c.type), c.kind);
     if (c.kind != Res::None) {

@@ -5,10 +5,10 @@
 #include <string>
 #include <vector>
 
-#include "host/system/Application.h"
-#include "host/scene/Template.h"
 #include "host/presentation/Font.h"
 #include "host/presentation/Material.h"
+#include "host/scene/Template.h"
+#include "host/system/Application.h"
 #include "resources/R.h"
 #include "resources/ResourceFiles.h"
 #include "resources/TeskResource.h"

@@ -2,11 +2,11 @@
 // runs it.
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
 #include <string>
-#include <sys/wait.h>
 
 #include "host/system/Files.h"
 #include "resources/ReleaseDatabase.h"
@@ -47,7 +47,8 @@ TEST_F(ReleaseTool, WritesTheTemplateFromTheRegistry) {
   EXPECT_TRUE(lists.FindEntry(Res::Sprite, "bomb"));
   // The game's template is written by name although the tool never registers it.
   ASSERT_TRUE(lists.FindEntry(Res::ObjectTemplate, "WoodA"));
-  EXPECT_EQ(static_cast<const ObjectTemplateKV*>(lists.FindEntry(Res::ObjectTemplate, "WoodA"))->value().Name(), "WoodA");
+  EXPECT_EQ(static_cast<const ObjectTemplateKV*>(lists.FindEntry(Res::ObjectTemplate, "WoodA"))->value().Name(),
+            "WoodA");
   EXPECT_EQ(std::any_cast<bool>(lists.FindObject(Res::Boolean, "Hard")), false);
 }
 

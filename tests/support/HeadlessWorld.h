@@ -9,12 +9,12 @@
 #include <memory>
 #include <string>
 
+#include "host/audio/Audio.h"
+#include "host/core/Random.h"
+#include "host/scene/World.h"
 #include "host/system/Application.h"
 #include "host/system/Log.h"
-#include "host/core/Random.h"
 #include "host/system/Settings.h"
-#include "host/scene/World.h"
-#include "host/audio/Audio.h"
 
 namespace TestSupport {
 

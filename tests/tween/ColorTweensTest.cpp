@@ -49,7 +49,8 @@ std::vector<TargetCase> ColorTargets() {
       {"Image",
        [](ColorTweens& f) {
          auto& c = f.UiObject("image").AddComponent<Host::Image>();
-         return Target{[&c] { return c.GetColor(); }, [&c](Color v) { c.SetColor(v); },
+         return Target{[&c] { return c.GetColor(); },
+                       [&c](Color v) { c.SetColor(v); },
                        [&c](float to) { return ImageExtensions::DOFade(c, to, 1); },
                        [&c](float a, float b) { return ImageExtensions::DOFade(c, a, b, 1); },
                        [&c](Color to) { return ImageExtensions::DOColor(c, to, 1); },
@@ -58,7 +59,8 @@ std::vector<TargetCase> ColorTargets() {
       {"SpriteRenderer",
        [](ColorTweens& f) {
          auto& c = f.Object("sprite").AddComponent<Host::SpriteRenderer>();
-         return Target{[&c] { return c.GetColor(); }, [&c](Color v) { c.SetColor(v); },
+         return Target{[&c] { return c.GetColor(); },
+                       [&c](Color v) { c.SetColor(v); },
                        [&c](float to) { return SpriteRendererExtensions::DOFade(c, to, 1); },
                        [&c](float a, float b) { return SpriteRendererExtensions::DOFade(c, a, b, 1); },
                        [&c](Color to) { return SpriteRendererExtensions::DOColor(c, to, 1); },
@@ -67,7 +69,8 @@ std::vector<TargetCase> ColorTargets() {
       {"Text",
        [](ColorTweens& f) {
          auto& c = f.UiObject("label").AddComponent<Host::Label>();
-         return Target{[&c] { return c.GetColor(); }, [&c](Color v) { c.SetColor(v); },
+         return Target{[&c] { return c.GetColor(); },
+                       [&c](Color v) { c.SetColor(v); },
                        [&c](float to) { return TextExtensions::DOFade(c, to, 1); },
                        [&c](float a, float b) { return TextExtensions::DOFade(c, a, b, 1); },
                        [&c](Color to) { return TextExtensions::DOColor(c, to, 1); },
@@ -76,7 +79,8 @@ std::vector<TargetCase> ColorTargets() {
       {"Camera",
        [](ColorTweens& f) {
          auto& c = f.Object("camera").AddComponent<Host::Camera>();
-         return Target{[&c] { return c.BackgroundColor(); }, [&c](Color v) { c.SetBackgroundColor(v); },
+         return Target{[&c] { return c.BackgroundColor(); },
+                       [&c](Color v) { c.SetBackgroundColor(v); },
                        [&c](float to) { return CameraExtensions::DOFade(c, to, 1); },
                        [&c](float a, float b) { return CameraExtensions::DOFade(c, a, b, 1); },
                        [&c](Color to) { return CameraExtensions::DOColor(c, to, 1); },
@@ -85,7 +89,8 @@ std::vector<TargetCase> ColorTargets() {
       {"Light",
        [](ColorTweens& f) {
          auto& c = f.Object("light").AddComponent<Host::Light>();
-         return Target{[&c] { return c.GetColor(); }, [&c](Color v) { c.SetColor(v); },
+         return Target{[&c] { return c.GetColor(); },
+                       [&c](Color v) { c.SetColor(v); },
                        [&c](float to) { return LightExtensions::DOFade(c, to, 1); },
                        [&c](float a, float b) { return LightExtensions::DOFade(c, a, b, 1); },
                        [&c](Color to) { return LightExtensions::DOColor(c, to, 1); },
@@ -94,7 +99,8 @@ std::vector<TargetCase> ColorTargets() {
       {"Material",
        [](ColorTweens&) {
          Host::Material& m = *Host::Material::Create("tint");
-         return Target{[&m] { return m.GetColor(); }, [&m](Color v) { m.SetColor(v); },
+         return Target{[&m] { return m.GetColor(); },
+                       [&m](Color v) { m.SetColor(v); },
                        [&m](float to) { return MaterialExtensions::DOFade(m, to, 1); },
                        [&m](float a, float b) { return MaterialExtensions::DOFade(m, a, b, 1); },
                        [&m](Color to) { return MaterialExtensions::DOColor(m, to, 1); },
@@ -161,7 +167,8 @@ TEST_F(ColorTweens, ColorTweensStartFromTheColourAtTheCallOrTheGivenOne) {
 // someone else meanwhile is overwritten at the next step.
 TEST_F(ColorTweens, FadesOfCameraLightAndMaterialWriteTheColourReadAtTheCall) {
   for (const TargetCase& c : ColorTargets()) {
-    if (std::string(c.name) != "Camera" && std::string(c.name) != "Light" && std::string(c.name) != "Material") continue;
+    if (std::string(c.name) != "Camera" && std::string(c.name) != "Light" && std::string(c.name) != "Material")
+      continue;
     SCOPED_TRACE(c.name);
     Target t = c.make(*this);
     t.write(kStart);
@@ -205,8 +212,8 @@ TEST_F(ColorTweens, FillAmountClampsTheEndsItWidensAndSetsTheStartAtOnce) {
     float immediate, firstStep, end;
   };
   auto& image = UiObject().AddComponent<Host::Image>();
-  for (const Case c : {Case{-0.5f, 2, 0, 0.125f, 1}, Case{0.2f, 0.6f, 0.2f, 0.25f, 0.6f},
-                       Case{0.8f, 0, 0.8f, 0.7f, 0}}) {
+  for (const Case c :
+       {Case{-0.5f, 2, 0, 0.125f, 1}, Case{0.2f, 0.6f, 0.2f, 0.25f, 0.6f}, Case{0.8f, 0, 0.8f, 0.7f, 0}}) {
     SCOPED_TRACE(testing::Message() << c.from << " to " << c.to);
     image.SetFillAmount(0.5f);
     InterpolablePtr fill = ImageExtensions::DOFillAmount(image, c.from, c.to, 1);
@@ -312,7 +319,8 @@ TEST_F(ColorTweens, MaterialColourOperationsWithoutTheirPropertyLogAndReturnNoTw
   const std::vector<Case> cases = {
       {"DOFade", [&] { return MaterialExtensions::DOFade(m, 0, 1, 1); }, "This material has no _Color property"},
       {"DOFade to", [&] { return MaterialExtensions::DOFade(m, 1, 1); }, "This material has no _Color property"},
-      {"DOColor", [&] { return MaterialExtensions::DOColor(m, Color::Red(), 1); }, "This material has no  _Color property"},
+      {"DOColor", [&] { return MaterialExtensions::DOColor(m, Color::Red(), 1); },
+       "This material has no  _Color property"},
       {"DOColor named", [&] { return MaterialExtensions::DOColor(m, "_Glow", Color::Red(), Color::Blue(), 1); },
        "This material has no  _Glow property"},
       {"DORandomColor", [&] { return MaterialExtensions::DORandomColor(m, "_Glow", 0, 1); },
@@ -430,8 +438,8 @@ TEST_F(ColorTweens, RandomColoursAreOpaqueAndChangeEveryPlay) {
 // ---- picking from colours the caller shares ----
 
 namespace {
-const List<Color> kSix = {Color::Red(),         Color(0, 1, 0, 1),     Color(0, 0, 1, 1),
-                          Color(1, 1, 0, 1),     Color(0, 1, 1, 1),     Color(1, 0, 1, 1)};
+const List<Color> kSix = {Color::Red(),      Color(0, 1, 0, 1), Color(0, 0, 1, 1),
+                          Color(1, 1, 0, 1), Color(0, 1, 1, 1), Color(1, 0, 1, 1)};
 
 // A target of a picking cycle: how to read its colour and how to build the cycle over shared
 // colours, as a list or as an array.
@@ -456,7 +464,9 @@ std::vector<PickTarget> PickTargets(ColorTweens& f) {
        [&, interval, duration](auto c) { return ImageExtensions::DOPickColor(image, c, interval, duration); }},
       {"SpriteRenderer", [&sprite] { return sprite.GetColor(); },
        [&, interval, duration](auto c) { return SpriteRendererExtensions::DOPickColor(sprite, c, interval, duration); },
-       [&, interval, duration](auto c) { return SpriteRendererExtensions::DOPickColor(sprite, c, interval, duration); }},
+       [&, interval, duration](auto c) {
+         return SpriteRendererExtensions::DOPickColor(sprite, c, interval, duration);
+       }},
       {"Text", [&label] { return label.GetColor(); },
        [&, interval, duration](auto c) { return TextExtensions::DOPickColor(label, c, interval, duration); },
        [&, interval, duration](auto c) { return TextExtensions::DOPickColor(label, c, interval, duration); }},
@@ -464,8 +474,12 @@ std::vector<PickTarget> PickTargets(ColorTweens& f) {
        [&, interval, duration](auto c) { return CameraExtensions::DOPickColor(camera, c, interval, duration); },
        [&, interval, duration](auto c) { return CameraExtensions::DOPickColor(camera, c, interval, duration); }},
       {"Material named", [&named] { return named.GetColor("_Color"); },
-       [&, interval, duration](auto c) { return MaterialExtensions::DOPickColor(named, "_Color", c, interval, duration); },
-       [&, interval, duration](auto c) { return MaterialExtensions::DOPickColor(named, "_Color", c, interval, duration); }},
+       [&, interval, duration](auto c) {
+         return MaterialExtensions::DOPickColor(named, "_Color", c, interval, duration);
+       },
+       [&, interval, duration](auto c) {
+         return MaterialExtensions::DOPickColor(named, "_Color", c, interval, duration);
+       }},
       {"Material", [&main] { return main.GetColor(); },
        [&, interval, duration](auto c) { return MaterialExtensions::DOPickColor(main, c, interval, duration); },
        [&, interval, duration](auto c) { return MaterialExtensions::DOPickColor(main, c, interval, duration); }},

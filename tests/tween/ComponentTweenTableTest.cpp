@@ -140,14 +140,18 @@ TEST_F(Table, ACallThatMatchesNothingNamesWhatWasAskedFor) {
   };
   const std::vector<Case> cases = {
       {"two-parameter operation",
-       [&] { table.Call(ExtensionClass::ImageExtensions, "DOFillAmountIn", image, typeid(Host::Image), 0.0f, 1.0f, 0); },
+       [&] {
+         table.Call(ExtensionClass::ImageExtensions, "DOFillAmountIn", image, typeid(Host::Image), 0.0f, 1.0f, 0);
+       },
        "There is no operation ImageExtensions::DOFillAmountIn(Host::Image, float, float, float)"},
       {"wrong kinds",
        [&] { table.Call(ExtensionClass::ImageExtensions, "DOFade", image, typeid(Host::Image), 0, 1, 0); },
        "ImageExtensions::DOFade(Host::Image, int, int, float)"},
-      {"another group", [&] { table.Call(ExtensionClass::TextExtensions, "DOFade", image, typeid(Host::Image), 0.0f, 1.0f, 0); },
+      {"another group",
+       [&] { table.Call(ExtensionClass::TextExtensions, "DOFade", image, typeid(Host::Image), 0.0f, 1.0f, 0); },
        "TextExtensions::DOFade(Host::Image, float, float, float)"},
-      {"no value", [&] { table.Call(ExtensionClass::ImageExtensions, "DOFade", image, typeid(Host::Image), std::any(), 1.0f, 0); },
+      {"no value",
+       [&] { table.Call(ExtensionClass::ImageExtensions, "DOFade", image, typeid(Host::Image), std::any(), 1.0f, 0); },
        "ImageExtensions::DOFade(Host::Image, nothing, float, float)"},
       {"target of another kind",
        [&] { table.Call(ExtensionClass::TextExtensions, "DOFade", image, typeid(Host::Label), 0.0f, 1.0f, 0); },

@@ -55,7 +55,9 @@ TEST_F(Placement, VectorOperationsWriteTheirPropertyFromTheGivenOrTheCurrentValu
       {"DOMove", false, [](SceneObject& o) { return o.GetTransform().Position(); },
        [](SceneObject& o, Vector3 v) { o.GetTransform().SetPosition(v); },
        [](SceneObject& o, Vector3 to) { return TransformExtensions::DOMove(o.GetTransform(), to, 1); },
-       [](SceneObject& o, Vector3 from, Vector3 to) { return TransformExtensions::DOMove(o.GetTransform(), from, to, 1); }},
+       [](SceneObject& o, Vector3 from, Vector3 to) {
+         return TransformExtensions::DOMove(o.GetTransform(), from, to, 1);
+       }},
       {"DOMoveLocal", false, [](SceneObject& o) { return o.GetTransform().LocalPosition(); },
        [](SceneObject& o, Vector3 v) { o.GetTransform().SetLocalPosition(v); },
        [](SceneObject& o, Vector3 to) { return TransformExtensions::DOMoveLocal(o.GetTransform(), to, 1); },
@@ -65,7 +67,9 @@ TEST_F(Placement, VectorOperationsWriteTheirPropertyFromTheGivenOrTheCurrentValu
       {"DOScale", false, [](SceneObject& o) { return o.GetTransform().LocalScale(); },
        [](SceneObject& o, Vector3 v) { o.GetTransform().SetLocalScale(v); },
        [](SceneObject& o, Vector3 to) { return TransformExtensions::DOScale(o.GetTransform(), to, 1); },
-       [](SceneObject& o, Vector3 from, Vector3 to) { return TransformExtensions::DOScale(o.GetTransform(), from, to, 1); }},
+       [](SceneObject& o, Vector3 from, Vector3 to) {
+         return TransformExtensions::DOScale(o.GetTransform(), from, to, 1);
+       }},
       {"DOMoveAnchor3D", false, [](SceneObject& o) { return Rect(o).AnchoredPosition3D(); },
        [](SceneObject& o, Vector3 v) { Rect(o).SetAnchoredPosition3D(v); },
        [](SceneObject& o, Vector3 to) { return RectTransformExtensions::DOMoveAnchor3D(Rect(o), to, 1); },
@@ -116,8 +120,8 @@ TEST_F(Placement, DORotateTurnsTheWorldRotationAndDORotateLocalTheLocalOne) {
     parent.GetTransform().SetRotation(quarter);
     Host::Transform& t = Object("child").GetTransform();
     t.SetParent(&parent.GetTransform(), false);
-    InterpolablePtr tween = local ? TransformExtensions::DORotateLocal(t, eighth, 1)
-                                  : TransformExtensions::DORotate(t, eighth, 1);
+    InterpolablePtr tween =
+        local ? TransformExtensions::DORotateLocal(t, eighth, 1) : TransformExtensions::DORotate(t, eighth, 1);
     tween->Start();
     // A turn of 90 degrees toward 45 (world), or 0 toward 45 (local): one frame in, a bit of the way.
     ExpectSameRotation(local ? t.LocalRotation() : t.Rotation(), Quaternion::Euler(0, 0, local ? 5.625f : 84.375f),

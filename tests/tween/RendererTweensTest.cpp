@@ -58,10 +58,22 @@ TEST_F(RendererTweens, TrailTweensStartFromTheCurrentValues) {
     Vector3 firstStep, end;  // start width, end width, time
   };
   const std::vector<Case> cases = {
-      {"DOSize", [](Host::TrailRenderer& t) { return TrailRendererExtensions::DOSize(t, 10, 18, 1); }, {3, 4, 2}, {10, 18, 2}},
-      {"DOStartWidth", [](Host::TrailRenderer& t) { return TrailRendererExtensions::DOStartWidth(t, 10, 1); }, {3, 2, 2}, {10, 2, 2}},
-      {"DOEndWidth", [](Host::TrailRenderer& t) { return TrailRendererExtensions::DOEndWidth(t, 18, 1); }, {2, 4, 2}, {2, 18, 2}},
-      {"DOTime", [](Host::TrailRenderer& t) { return TrailRendererExtensions::DOTime(t, 10, 1); }, {2, 2, 3}, {2, 2, 10}},
+      {"DOSize",
+       [](Host::TrailRenderer& t) { return TrailRendererExtensions::DOSize(t, 10, 18, 1); },
+       {3, 4, 2},
+       {10, 18, 2}},
+      {"DOStartWidth",
+       [](Host::TrailRenderer& t) { return TrailRendererExtensions::DOStartWidth(t, 10, 1); },
+       {3, 2, 2},
+       {10, 2, 2}},
+      {"DOEndWidth",
+       [](Host::TrailRenderer& t) { return TrailRendererExtensions::DOEndWidth(t, 18, 1); },
+       {2, 4, 2},
+       {2, 18, 2}},
+      {"DOTime",
+       [](Host::TrailRenderer& t) { return TrailRendererExtensions::DOTime(t, 10, 1); },
+       {2, 2, 3},
+       {2, 2, 10}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -107,7 +107,8 @@ TEST_F(Shake, StartingAShakeAgainRestoresTheValueRecordedAtCreation) {
   EXPECT_EQ(t.LocalPosition(), Vector3(2, 3, 4));
 
   t.SetLocalPosition({7, 7, 7});
-  for (Vector3 p : Play(*shake, [&t] { return t.LocalPosition(); })) EXPECT_LE((p - Vector3(2, 3, 4)).Magnitude(), 0.87f);
+  for (Vector3 p : Play(*shake, [&t] { return t.LocalPosition(); }))
+    EXPECT_LE((p - Vector3(2, 3, 4)).Magnitude(), 0.87f);
   EXPECT_EQ(t.LocalPosition(), Vector3(2, 3, 4));
 }
 

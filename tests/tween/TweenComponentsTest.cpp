@@ -59,16 +59,16 @@ TEST_F(TweenComponents, MethodTypeIsTheFirstListedNameTheMethodStartsWith) {
     MethodType type;
   };
   auto& c = Object().AddComponent<TransformInterpolation>();
-  for (const Case k : {Case{"", MethodType::None}, Case{"DOMove", MethodType::DOMove},
-                       Case{"DOMoveLocal", MethodType::DOMove}, Case{"DOMoveAnchor3D", MethodType::DOMove},
-                       Case{"DORotate2D", MethodType::DORotate2D}, Case{"DORotate", MethodType::DORotate},
-                       Case{"DORotateLocal", MethodType::DORotate}, Case{"DOScale", MethodType::DOScale},
-                       Case{"DOShakePosition", MethodType::DOShake}, Case{"DOFadeIn", MethodType::DOFade},
-                       Case{"DOColor", MethodType::DOColor}, Case{"DOPickColor", MethodType::DOPickColor},
-                       Case{"DOFillAmountOut", MethodType::DOFillAmount}, Case{"DOOffset", MethodType::DOOffset},
-                       Case{"DORandomColor", MethodType::DORandomColor}, Case{"DOScore", MethodType::None},
-                       Case{"doMove", MethodType::None}, Case{"XDOMove", MethodType::None},
-                       Case{"DOMov", MethodType::None}}) {
+  for (const Case k :
+       {Case{"", MethodType::None}, Case{"DOMove", MethodType::DOMove}, Case{"DOMoveLocal", MethodType::DOMove},
+        Case{"DOMoveAnchor3D", MethodType::DOMove}, Case{"DORotate2D", MethodType::DORotate2D},
+        Case{"DORotate", MethodType::DORotate}, Case{"DORotateLocal", MethodType::DORotate},
+        Case{"DOScale", MethodType::DOScale}, Case{"DOShakePosition", MethodType::DOShake},
+        Case{"DOFadeIn", MethodType::DOFade}, Case{"DOColor", MethodType::DOColor},
+        Case{"DOPickColor", MethodType::DOPickColor}, Case{"DOFillAmountOut", MethodType::DOFillAmount},
+        Case{"DOOffset", MethodType::DOOffset}, Case{"DORandomColor", MethodType::DORandomColor},
+        Case{"DOScore", MethodType::None}, Case{"doMove", MethodType::None}, Case{"XDOMove", MethodType::None},
+        Case{"DOMov", MethodType::None}}) {
     c.method = k.method;
     EXPECT_EQ(c.methodType(), k.type) << k.method;
   }
@@ -214,8 +214,9 @@ TEST_F(TweenComponents, ShakesTakeStrengthAndAmountFromTheFieldsAndTheDurationFr
   shake.Invoke();
   EXPECT_EQ(shake.toType, std::type_index(typeid(float)));
   std::vector<float> angles;
-  shake.interpolation->OnUpdate(
-      [&](Interpolable&) { angles.push_back(Quaternion::Angle(Quaternion::Identity(), o.GetTransform().LocalRotation())); });
+  shake.interpolation->OnUpdate([&](Interpolable&) {
+    angles.push_back(Quaternion::Angle(Quaternion::Identity(), o.GetTransform().LocalRotation()));
+  });
   ASSERT_TRUE(Finish(*shake.interpolation));
   EXPECT_EQ(angles.size(), 7u);  // the first of the 8 steps ran inside Invoke
   EXPECT_GT(*std::max_element(angles.begin(), angles.end()), 0);

@@ -10,8 +10,8 @@
 
 #include "engine/core/Vantor.h"
 #include "host/core/Math.h"
-#include "host/scene/SceneObject.h"
 #include "host/presentation/Presentation.h"
+#include "host/scene/SceneObject.h"
 #include "support/HeadlessWorld.h"
 #include "tween/ComponentTweens.h"
 

@@ -6,8 +6,8 @@
 
 #include <functional>
 #include <memory>
-#include <utility>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/core/Vantor.h"
@@ -123,9 +123,8 @@ TEST_F(TweenLaneTest, TweensThatEndOrWaitLeaveTheOthersSteppingAsTheirOwnRoutine
   std::vector<std::shared_ptr<Interpolation<float>>> laneTweens, ownTweens;
   int frame = 0;
   auto make = [&](int i, std::vector<std::vector<std::string>>& out) {
-    auto t = To(0.0f, 1.0f, 0.125f * static_cast<float>(1 + i % 7), [&out, &frame, i](float v) {
-      out[i].push_back(std::to_string(frame) + ":" + std::to_string(v));
-    });
+    auto t = To(0.0f, 1.0f, 0.125f * static_cast<float>(1 + i % 7),
+                [&out, &frame, i](float v) { out[i].push_back(std::to_string(frame) + ":" + std::to_string(v)); });
     if (i % 3 == 0) t->SetRepeat(3, LoopType::Reverse).SetRepeatInterval(0.25f);
     if (i % 5 == 1) t->SetStartDelay(0.375f);
     t->OnComplete([&out, &frame, i](Interpolable&) { out[i].push_back(std::to_string(frame) + ":complete"); });

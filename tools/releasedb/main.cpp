@@ -11,13 +11,13 @@
 #include <iostream>
 #include <string>
 
-#include "host/system/Application.h"
-#include "host/system/Files.h"
-#include "host/system/Log.h"
-#include "host/scene/World.h"
 #include "host/audio/Audio.h"
 #include "host/resources/PackagedAssets.h"
 #include "host/resources/Resources.h"
+#include "host/scene/World.h"
+#include "host/system/Application.h"
+#include "host/system/Files.h"
+#include "host/system/Log.h"
 #include "resources/ReleaseDatabase.h"
 #include "resources/TeskResource.h"
 

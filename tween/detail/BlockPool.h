@@ -95,10 +95,8 @@ struct PoolAllocator {
     return static_cast<T*>(::operator new(n * sizeof(T)));
   }
   void deallocate(T* p, std::size_t n) noexcept {
-    if (kPoolBlocks && n == 1 && kBlock <= 1024)
-      PoolOf<kBlock>().Free(p);
-    else
-      ::operator delete(p);
+    if (kPoolBlocks && n == 1 && kBlock <= 1024) PoolOf<kBlock>().Free(p);
+    else ::operator delete(p);
   }
   template <class U>
   bool operator==(const PoolAllocator<U>&) const noexcept {

@@ -12,7 +12,8 @@
 namespace VantorEngine::Interpolations::detail {
 
 TweenClock TweenClock::Now() {
-  return {Host::Time::DeltaTime(), Host::Time::UnscaledDeltaTime(), static_cast<std::uint32_t>(Host::Time::FrameCount())};
+  return {Host::Time::DeltaTime(), Host::Time::UnscaledDeltaTime(),
+          static_cast<std::uint32_t>(Host::Time::FrameCount())};
 }
 
 TweenLane& TweenLane::Get() {
@@ -34,8 +35,7 @@ std::uint32_t TweenLane::Add(void* tween, const TweenKind& kind, float delay, st
     mTailFrame = frame;
     mTailStart = mCount;
   }
-  if (mCount == static_cast<std::uint32_t>(mChunks.size()) << kChunkBits)
-    mChunks.push_back(std::make_unique<Chunk>());
+  if (mCount == static_cast<std::uint32_t>(mChunks.size()) << kChunkBits) mChunks.push_back(std::make_unique<Chunk>());
   const std::uint32_t i = mCount++;
   TweenSlot& s = At(i);
   s = TweenSlot{};

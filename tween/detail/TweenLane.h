@@ -61,11 +61,11 @@ struct TweenKind {
 // One driver's state, in two parts. This one is what a frame of a running play reads; it is kept
 // to 16 bytes, because stepping many tweens is bound by the memory it touches.
 struct TweenSlot {
-  void* tween = nullptr;      // the Interpolation<T> the slot's stepper steps; null once the slot is free
-  float timer = 0;            // elapsed seconds of the current play
-  std::uint8_t stepper = 0;   // TweenLane's entry for the tween's value kind
-  bool inLane = false;        // stepped by the pump every frame
-  bool orphaned = false;      // its routine was stopped during its step
+  void* tween = nullptr;     // the Interpolation<T> the slot's stepper steps; null once the slot is free
+  float timer = 0;           // elapsed seconds of the current play
+  std::uint8_t stepper = 0;  // TweenLane's entry for the tween's value kind
+  bool inLane = false;       // stepped by the pump every frame
+  bool orphaned = false;     // its routine was stopped during its step
   TweenPhase phase = TweenPhase::Top;
 };
 static_assert(sizeof(void*) != 8 || sizeof(TweenSlot) == 16);
@@ -74,8 +74,8 @@ static_assert(sizeof(void*) != 8 || sizeof(TweenSlot) == 16);
 struct TweenSlotEnds {
   float wait = 0;  // real seconds to wait at the loop's head
   int loopCount = 0;
-  std::uint32_t passStart = 0;  // frame in which the current play began
-  bool started = false;         // the start callback has run
+  std::uint32_t passStart = 0;    // frame in which the current play began
+  bool started = false;           // the start callback has run
   std::uint32_t* seat = nullptr;  // the owning routine's copy of this slot's index
   Host::Routine::Handle routine;  // the owning routine, while it is parked in the lane
 };
@@ -150,9 +150,9 @@ class TweenLane {
   std::uint32_t mPump = 0;      // id of the running pump, 0 for none
   std::uint32_t mPumpIds = 0;
   bool mProcessing = false;
-  bool mEnding = false;              // the pump is ending a routine itself
+  bool mEnding = false;                  // the pump is ending a routine itself
   bool mStoppedWhileProcessing = false;  // a routine was stopped from a callback during the loop
-  std::shared_ptr<void> mKeepAlive;  // the tween of a routine stopped during its own step
+  std::shared_ptr<void> mKeepAlive;      // the tween of a routine stopped during its own step
 };
 
 // The owning routine's hold on its slot (a local of the routine, so it goes with the routine).

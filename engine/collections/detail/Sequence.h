@@ -14,9 +14,9 @@
 #include <type_traits>
 #include <utility>
 
-#include "host/system/Log.h"
-#include "host/objects/Object.h"
 #include "host/core/Random.h"
+#include "host/objects/Object.h"
+#include "host/system/Log.h"
 
 namespace VantorEngine::Extensions::detail {
 
@@ -160,10 +160,8 @@ void TakeInto(Out& out, const S& sequence, int count) {
 
 template <class P, class T>
 bool Test(P& predicate, const T& element, int index) {
-  if constexpr (ElementPredicate<P, T>)
-    return std::invoke(predicate, element);
-  else
-    return std::invoke(predicate, element, index);
+  if constexpr (ElementPredicate<P, T>) return std::invoke(predicate, element);
+  else return std::invoke(predicate, element, index);
 }
 
 template <class Out, class S, class P>
@@ -203,7 +201,9 @@ concept Named = requires(const T& t) {
   { t.Name() } -> std::convertible_to<std::string_view>;
 };
 template <class T>
-concept Streamable = requires(std::ostream& os, const T& t) { os << t; };
+concept Streamable = requires(std::ostream& os, const T& t) {
+  os << t;
+};
 
 template <class T>
 struct IsRef : std::false_type {};

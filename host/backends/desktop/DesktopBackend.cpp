@@ -5,11 +5,11 @@
 #include <algorithm>
 #include <map>
 
-#include "host/system/Application.h"
-#include "host/system/Log.h"
-#include "host/scene/World.h"
 #include "host/render/RenderDevice.h"
 #include "host/render/SceneRenderer.h"
+#include "host/scene/World.h"
+#include "host/system/Application.h"
+#include "host/system/Log.h"
 
 namespace Host {
 
@@ -51,7 +51,8 @@ struct DesktopBackend::Impl {
   }
 };
 
-DesktopBackend::DesktopBackend(DesktopOptions options) : mImpl(std::make_unique<Impl>()), mOptions(std::move(options)) {}
+DesktopBackend::DesktopBackend(DesktopOptions options)
+    : mImpl(std::make_unique<Impl>()), mOptions(std::move(options)) {}
 
 DesktopBackend::~DesktopBackend() { Close(); }
 
@@ -70,8 +71,9 @@ bool DesktopBackend::Open(World& world) {
   SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
   SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
   std::string title = mOptions.title.empty() ? Application::ProductName() : mOptions.title;
-  d.window = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, std::max(1, mOptions.width),
-                              std::max(1, mOptions.height), SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+  d.window = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                              std::max(1, mOptions.width), std::max(1, mOptions.height),
+                              SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
   if (!d.window) {
     Log::Error(std::string("The window cannot be opened: ") + SDL_GetError());
     Close();
@@ -134,13 +136,17 @@ bool DesktopBackend::PumpEvents(World& world) {
       case SDL_MOUSEBUTTONDOWN:
       case SDL_MOUSEBUTTONUP: {
         if (e.button.which == SDL_TOUCH_MOUSEID) break;
-        int button = e.button.button == SDL_BUTTON_LEFT ? 0 : (e.button.button == SDL_BUTTON_RIGHT ? 1 : (e.button.button == SDL_BUTTON_MIDDLE ? 2 : -1));
+        int button = e.button.button == SDL_BUTTON_LEFT
+                         ? 0
+                         : (e.button.button == SDL_BUTTON_RIGHT ? 1 : (e.button.button == SDL_BUTTON_MIDDLE ? 2 : -1));
         if (button < 0) break;
         in.PointerMoved(d.FromWindow(static_cast<float>(e.button.x), static_cast<float>(e.button.y)));
         in.PointerButton(button, e.type == SDL_MOUSEBUTTONDOWN);
         break;
       }
-      case SDL_FINGERDOWN: in.TouchDown(d.FingerFor(e.tfinger.fingerId, true), d.FromNormalised(e.tfinger.x, e.tfinger.y)); break;
+      case SDL_FINGERDOWN:
+        in.TouchDown(d.FingerFor(e.tfinger.fingerId, true), d.FromNormalised(e.tfinger.x, e.tfinger.y));
+        break;
       case SDL_FINGERMOTION: {
         int id = d.FingerFor(e.tfinger.fingerId, false);
         if (id >= 0) in.TouchMoved(id, d.FromNormalised(e.tfinger.x, e.tfinger.y));
@@ -153,7 +159,8 @@ bool DesktopBackend::PumpEvents(World& world) {
         break;
       }
       case SDL_KEYDOWN:
-        if (!e.key.repeat && (e.key.keysym.scancode == SDL_SCANCODE_ESCAPE || e.key.keysym.scancode == SDL_SCANCODE_AC_BACK))
+        if (!e.key.repeat &&
+            (e.key.keysym.scancode == SDL_SCANCODE_ESCAPE || e.key.keysym.scancode == SDL_SCANCODE_AC_BACK))
           in.BackKey();
         break;
       default: break;
@@ -172,7 +179,8 @@ void DesktopBackend::FrameTime(float& unscaledDelta, double& realtimeSinceStartu
     if (spent < budget) SDL_Delay(static_cast<Uint32>((budget - spent) * 1000.0));
   }
   Uint64 now = SDL_GetPerformanceCounter();
-  unscaledDelta = d.first ? 1.0f / 60.0f : static_cast<float>(static_cast<double>(now - d.last) / static_cast<double>(freq));
+  unscaledDelta =
+      d.first ? 1.0f / 60.0f : static_cast<float>(static_cast<double>(now - d.last) / static_cast<double>(freq));
   d.first = false;
   d.last = now;
   realtimeSinceStartup = static_cast<double>(now - d.start) / static_cast<double>(freq);

@@ -8,8 +8,8 @@
 #include <memory>
 #include <string>
 
-#include "host/runner/Backend.h"
 #include "host/render/OffscreenCapture.h"
+#include "host/runner/Backend.h"
 
 namespace Host {
 

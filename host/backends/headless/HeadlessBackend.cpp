@@ -1,7 +1,7 @@
 #include "host/backends/headless/HeadlessBackend.h"
 
-#include "host/scene/World.h"
 #include "host/audio/Audio.h"
+#include "host/scene/World.h"
 
 namespace Host {
 

@@ -5,8 +5,8 @@
 
 #include <functional>
 
-#include "host/runner/Backend.h"
 #include "host/input/Input.h"
+#include "host/runner/Backend.h"
 
 namespace Host {
 

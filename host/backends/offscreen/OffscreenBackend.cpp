@@ -4,10 +4,10 @@
 #include <cstdlib>
 #include <string>
 
-#include "host/system/Log.h"
 #include "host/backends/headless/HeadlessBackend.h"
 #include "host/render/OffscreenCapture.h"
 #include "host/render/SceneRenderer.h"
+#include "host/system/Log.h"
 
 namespace Host {
 
@@ -70,6 +70,5 @@ std::unique_ptr<Backend> MakeOffscreenBackend() {
   ParseSize(w, h);
   return std::make_unique<OffscreenBackend>(w, h);
 }
-
 
 }  // namespace Host

@@ -8,9 +8,9 @@
 
 #include "engine/collections/ArrayExtensions.h"
 #include "engine/core/Debugger.h"
-#include "host/system/Log.h"
 #include "host/core/Math.h"
 #include "host/core/Random.h"
+#include "host/system/Log.h"
 #include "support/HeadlessWorld.h"
 
 using namespace VantorEngine::Extensions;
@@ -132,7 +132,8 @@ TEST(ArrayExtensionsSearch, TrueForAnyAndAllOnEmptyAndFilledArrays) {
 TEST(ArrayExtensionsQuery, ForVisitsInOrderThenCallsTheCallback) {
   const Array<std::string> abc{"a", "b", "c"};
   std::vector<std::string> seen;
-  ArrayExtensions::For(abc, [&](const std::string& s) { seen.push_back(s); }, [&] { seen.push_back("done"); });
+  ArrayExtensions::For(
+      abc, [&](const std::string& s) { seen.push_back(s); }, [&] { seen.push_back("done"); });
   EXPECT_EQ(seen, (std::vector<std::string>{"a", "b", "c", "done"}));
 
   seen.clear();
@@ -140,7 +141,8 @@ TEST(ArrayExtensionsQuery, ForVisitsInOrderThenCallsTheCallback) {
   EXPECT_EQ(seen, (std::vector<std::string>{"a0", "b1", "c2"}));
 
   int callbacks = 0;
-  ArrayExtensions::For(Array<int>{}, [&](int) { ADD_FAILURE(); }, [&] { ++callbacks; });
+  ArrayExtensions::For(
+      Array<int>{}, [&](int) { ADD_FAILURE(); }, [&] { ++callbacks; });
   EXPECT_EQ(callbacks, 1);
 }
 
@@ -157,7 +159,8 @@ TEST(ArrayExtensionsQuery, SelectAndSelectManyProjectInOrder) {
   const Array<int> n{1, 2, 3};
   Array<std::string> texts = ArrayExtensions::Select(n, [](int v) { return std::to_string(v * 10); });
   EXPECT_EQ(texts, (Array<std::string>{"10", "20", "30"}));
-  Array<int> repeated = ArrayExtensions::SelectMany(n, [](int v) { return std::vector<int>(static_cast<std::size_t>(v), v); });
+  Array<int> repeated =
+      ArrayExtensions::SelectMany(n, [](int v) { return std::vector<int>(static_cast<std::size_t>(v), v); });
   EXPECT_EQ(repeated, (Array<int>{1, 2, 2, 3, 3, 3}));
   EXPECT_EQ(ArrayExtensions::SelectMany(n, [](int) { return Array<int>{}; }), Array<int>{});
 }
@@ -214,7 +217,8 @@ TEST(ArrayExtensionsRandom, ShuffleSwapsEachPositionWithADrawFromItselfToTheEnd)
   // The same draws, by hand: one per position, the last included.
   Host::Random::InitState(7);
   std::vector<int> expected{0, 1, 2, 3, 4, 5};
-  for (int i = 0; i < 6; ++i) std::swap(expected[static_cast<std::size_t>(i)], expected[static_cast<std::size_t>(Host::Random::Range(i, 6))]);
+  for (int i = 0; i < 6; ++i)
+    std::swap(expected[static_cast<std::size_t>(i)], expected[static_cast<std::size_t>(Host::Random::Range(i, 6))]);
   EXPECT_EQ(a.ToList(), expected);
   EXPECT_EQ(Host::Random::Next(), after);
 }

@@ -46,7 +46,10 @@ TEST(ExtensionsNot, NegatesForTheSameArguments) {
 
   // A predicate with state keeps its state inside the negation.
   int calls = 0;
-  auto counted = Ext::Not([&calls, n = 0](int) mutable { ++calls; return ++n > 2; });
+  auto counted = Ext::Not([&calls, n = 0](int) mutable {
+    ++calls;
+    return ++n > 2;
+  });
   EXPECT_TRUE(counted(0));
   EXPECT_TRUE(counted(0));
   EXPECT_FALSE(counted(0));
@@ -68,7 +71,9 @@ TEST(ExtensionsNot, AStoredPredicateComesBackInItsOwnForm) {
 // ---- ToEnumerable ----
 
 template <class I>
-concept CanShare = requires(I&& current, std::remove_cvref_t<I> end) { Ext::ToEnumerable(std::forward<I>(current), end); };
+concept CanShare = requires(I&& current, std::remove_cvref_t<I> end) {
+  Ext::ToEnumerable(std::forward<I>(current), end);
+};
 
 TEST(ExtensionsToEnumerable, YieldsEveryRemainingElementTheFirstIncluded) {
   std::vector<std::string> abc{"a", "b", "c"};

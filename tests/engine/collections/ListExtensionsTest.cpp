@@ -82,7 +82,8 @@ TEST(ListExtensionsQuery, SearchesCountsAndVisits) {
 
   std::vector<int> seen;
   bool done = false;
-  ListExtensions::For(n, [&](int v, int i) { seen.push_back(v * 10 + i); }, [&] { done = true; });
+  ListExtensions::For(
+      n, [&](int v, int i) { seen.push_back(v * 10 + i); }, [&] { done = true; });
   EXPECT_EQ(seen, (std::vector<int>{50, 81, 52, 93}));
   EXPECT_TRUE(done);
 }

@@ -182,13 +182,20 @@ TEST_F(TransformExtensionsTest, TrueForAnyChildLooksDeeperOnlyWhenAsked) {
   EXPECT_TRUE(TransformExtensions::TrueForAnyChild(root, named("b1"), true));
 
   std::vector<std::string> order;
-  TransformExtensions::TrueForAnyChild(root, [&](Transform& t) { order.push_back(t.Name()); return false; }, true);
+  TransformExtensions::TrueForAnyChild(
+      root,
+      [&](Transform& t) {
+        order.push_back(t.Name());
+        return false;
+      },
+      true);
   EXPECT_EQ(order, (std::vector<std::string>{"a", "a1", "b", "b1"}));  // depth first
 
   auto notDeep = [](Transform& t) { return t.Name().size() == 1; };
   EXPECT_TRUE(TransformExtensions::TrueForAllChild(root, notDeep, false));
   EXPECT_FALSE(TransformExtensions::TrueForAllChild(root, notDeep, true));
-  EXPECT_TRUE(TransformExtensions::TrueForAllChild(Make("leaf"), [](Transform&) { return false; }, true));
+  EXPECT_TRUE(TransformExtensions::TrueForAllChild(
+      Make("leaf"), [](Transform&) { return false; }, true));
 }
 
 // ---- Parents ----

@@ -35,11 +35,13 @@ TEST_F(VantorEngineObject, StartsWithItsBannerOnceAndKeepsOneClearSubscription) 
 
 TEST_F(VantorEngineObject, ForRunsItsFirstStepInsideTheCall) {
   int actions = 0, callbacks = 0;
-  Vantor::For(0, [&] { ++actions; }, [&] { ++callbacks; });
+  Vantor::For(
+      0, [&] { ++actions; }, [&] { ++callbacks; });
   EXPECT_EQ(actions, 0);
   EXPECT_EQ(callbacks, 1);
 
-  Vantor::For(0.1f, [&] { ++actions; }, [&] { ++callbacks; });
+  Vantor::For(
+      0.1f, [&] { ++actions; }, [&] { ++callbacks; });
   EXPECT_EQ(actions, 1);
   Run(0.2f, 0.02f);
   EXPECT_EQ(callbacks, 2);
@@ -47,7 +49,7 @@ TEST_F(VantorEngineObject, ForRunsItsFirstStepInsideTheCall) {
   EXPECT_LE(actions, 6);
   int before = actions;
   Run(0.2f, 0.02f);
-  EXPECT_EQ(actions, before);  // ended
+  EXPECT_EQ(actions, before);             // ended
   Vantor::For(0.1f, [&] { ++actions; });  // no callback is fine
   Run(0.2f, 0.02f);
 }
@@ -157,7 +159,8 @@ TEST_F(VantorEngineObject, PauseButtons) {
   auto& pauseObj = World().CreateSceneObject("pause");
   auto& pause = pauseObj.AddComponent<Button>();
   int in = 0, out = 0;
-  Vantor::AddPauseListener(pause, [&] { ++in; }, [&] { ++out; });
+  Vantor::AddPauseListener(
+      pause, [&] { ++in; }, [&] { ++out; });
   pause.Click();
   EXPECT_TRUE(Vantor::IsOnPause());
   EXPECT_EQ(Time::TimeScale(), 0);
@@ -169,7 +172,8 @@ TEST_F(VantorEngineObject, PauseButtons) {
 
   auto& p2 = World().CreateSceneObject("pause2").AddComponent<Button>();
   auto& resume = World().CreateSceneObject("resume").AddComponent<Button>();
-  Vantor::AddPauseListener(p2, resume, [&] { ++in; }, [&] { ++out; });
+  Vantor::AddPauseListener(
+      p2, resume, [&] { ++in; }, [&] { ++out; });
   p2.Click();
   EXPECT_TRUE(Vantor::IsOnPause());
   EXPECT_FALSE(p2.GetSceneObject().ActiveSelf());
@@ -196,7 +200,8 @@ TEST_F(VantorEngineObject, HexToColor) {
       {" F0A0B", Color(15 / 255.0f, 10 / 255.0f, 11 / 255.0f, 1)},
   };
   for (auto& c : good) EXPECT_EQ(Vantor::HexToColor(c.text), c.expected) << c.text;
-  for (const char* bad : {"FF80", "", "#GG0000", "12,345", "-10000"}) EXPECT_THROW(Vantor::HexToColor(bad), std::invalid_argument) << bad;
+  for (const char* bad : {"FF80", "", "#GG0000", "12,345", "-10000"})
+    EXPECT_THROW(Vantor::HexToColor(bad), std::invalid_argument) << bad;
 }
 
 TEST_F(VantorEngineObject, RandomNumbersLeaveOutProhibitedValues) {

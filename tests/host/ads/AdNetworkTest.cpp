@@ -521,7 +521,8 @@ TEST_F(AdNetworkTest, ManualClockDeliversEachEventAtTheAdvanceThatReachesIt) {
       }
     }
     ASSERT_GE(videoShownAfter, 0);
-    std::stable_sort(expected.begin(), expected.end(), [](const Expected& x, const Expected& y) { return x.due < y.due; });
+    std::stable_sort(expected.begin(), expected.end(),
+                     [](const Expected& x, const Expected& y) { return x.due < y.due; });
 
     std::lock_guard<std::mutex> g(lock);
     ASSERT_EQ(arrivals.size(), expected.size());
@@ -538,8 +539,8 @@ TEST_F(AdNetworkTest, ManualClockDeliversEachEventAtTheAdvanceThatReachesIt) {
         EXPECT_LE(got.advance, videoShownAfter + 1);
         continue;
       }
-      const int reaching = static_cast<int>(std::find_if(clocks.begin(), clocks.end(), [&](double t) { return t >= e.due; }) -
-                                            clocks.begin());
+      const int reaching = static_cast<int>(
+          std::find_if(clocks.begin(), clocks.end(), [&](double t) { return t >= e.due; }) - clocks.begin());
       EXPECT_EQ(got.advance, reaching) << "due at " << e.due;
     }
   }

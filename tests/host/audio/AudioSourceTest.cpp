@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "host/scene/Time.h"
 #include "host/audio/Audio.h"
+#include "host/scene/Time.h"
 #include "support/HeadlessWorld.h"
 
 using namespace Host;
@@ -65,7 +65,7 @@ TEST_F(AudioSources, PitchSetsThePaceOfTime) {
   struct Case {
     float pitch, expectedPitch, timeAfterQuarter;
   };
-  const std::vector<Case> cases = {{1, 1, 0.25f}, {2, 2, 0.5f}, {0.5f, 0.5f, 0.125f},
+  const std::vector<Case> cases = {{1, 1, 0.25f}, {2, 2, 0.5f},  {0.5f, 0.5f, 0.125f},
                                    {0, 0, 0},     {5, 3, 0.75f}, {-1, 0, 0}};
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << "pitch " << c.pitch);
@@ -157,7 +157,7 @@ TEST_F(AudioSources, OneShotsOverlapOverTheClipAndEndOnTheirOwn) {
   s.Play();                    // the clip plays along with them
   Seconds(0.25f);              // the first one-shot ends
   EXPECT_EQ(s.OneShotCount(), 2);
-  Seconds(0.25f);              // the second ends
+  Seconds(0.25f);  // the second ends
   EXPECT_EQ(s.OneShotCount(), 1);
   s.Stop();  // the clip and the last one-shot
   EXPECT_EQ(s.OneShotCount(), 0);

@@ -9,9 +9,9 @@
 #include <vector>
 
 #include "WavBuilder.h"
-#include "host/system/Files.h"
 #include "host/audio/Audio.h"
 #include "host/audio/AudioDecoders.h"
+#include "host/system/Files.h"
 #include "support/HeadlessWorld.h"
 
 using namespace Host;
@@ -35,14 +35,10 @@ TEST(WavDecoding, EveryEncodingGivesTheSameSamples) {
     int tolerance;  // in 16-bit steps: 8-bit files carry less; wider ones are cut to their top 16 bits
   };
   const std::vector<Case> cases = {
-      {"8-bit", {1, 1, 8000, 8, false}, 256},
-      {"16-bit", {1, 1, 8000, 16, false}, 1},
-      {"24-bit", {1, 1, 44100, 24, false}, 2},
-      {"32-bit", {1, 1, 48000, 32, false}, 2},
-      {"float", {3, 1, 22050, 32, false}, 1},
-      {"double", {3, 1, 22050, 64, false}, 1},
-      {"stereo 16-bit", {1, 2, 11025, 16, false}, 1},
-      {"extensible 24-bit stereo", {1, 2, 96000, 24, true}, 2},
+      {"8-bit", {1, 1, 8000, 8, false}, 256},          {"16-bit", {1, 1, 8000, 16, false}, 1},
+      {"24-bit", {1, 1, 44100, 24, false}, 2},         {"32-bit", {1, 1, 48000, 32, false}, 2},
+      {"float", {3, 1, 22050, 32, false}, 1},          {"double", {3, 1, 22050, 64, false}, 1},
+      {"stereo 16-bit", {1, 2, 11025, 16, false}, 1},  {"extensible 24-bit stereo", {1, 2, 96000, 24, true}, 2},
       {"extensible float", {3, 1, 8000, 32, true}, 1},
   };
   const std::vector<double> values = {0, 0.5, -0.5, 0.999, -0.999, 0.25, -0.125, 0.001};

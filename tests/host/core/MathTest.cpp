@@ -20,9 +20,9 @@ TEST(Quaternion, EulerRotatesAboutTheExpectedAxes) {
   struct Case {
     Vector3 euler, in, out;
   } cases[] = {
-      {{0, 0, 90}, {1, 0, 0}, {0, 1, 0}},   // z turns right into up
-      {{0, 90, 0}, {0, 0, 1}, {1, 0, 0}},   // y turns forward into right
-      {{90, 0, 0}, {0, 1, 0}, {0, 0, 1}},   // x turns up into forward
+      {{0, 0, 90}, {1, 0, 0}, {0, 1, 0}},  // z turns right into up
+      {{0, 90, 0}, {0, 0, 1}, {1, 0, 0}},  // y turns forward into right
+      {{90, 0, 0}, {0, 1, 0}, {0, 0, 1}},  // x turns up into forward
       {{0, 0, 180}, {1, 0, 0}, {-1, 0, 0}},
   };
   for (auto& c : cases) ExpectNear(Quaternion::Euler(c.euler) * c.in, c.out);

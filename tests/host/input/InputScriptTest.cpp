@@ -111,17 +111,33 @@ struct GoodCase {
 TEST(InputScriptParse, AcceptsEveryKindOfLine) {
   const std::vector<GoodCase> cases = {
       {"empty", "", 0, 0, {}},
-      {"comments, blanks, tabs and CRLF", "# a comment\r\n\r\n   \t\n  # indented\n\t5\tback  \r\n", 0, 0, {Ev(5, Kind::Back)}},
+      {"comments, blanks, tabs and CRLF",
+       "# a comment\r\n\r\n   \t\n  # indented\n\t5\tback  \r\n",
+       0,
+       0,
+       {Ev(5, Kind::Back)}},
       {"no newline at the end", "screen 800 600\n3 move 1 2", 800, 600, {Ev(3, Kind::Move, 1, 2)}},
-      {"pointer", "1 move 10.5 -20\n2 down 1e2 0.25\n2 up 100 0.25", 0, 0,
+      {"pointer",
+       "1 move 10.5 -20\n2 down 1e2 0.25\n2 up 100 0.25",
+       0,
+       0,
        {Ev(1, Kind::Move, 10.5f, -20), Ev(2, Kind::Down, 100, 0.25f), Ev(2, Kind::Up, 100, 0.25f)}},
-      {"other buttons", "4 button-down 1\n5 button-up 2\n6 button-down 0", 0, 0,
+      {"other buttons",
+       "4 button-down 1\n5 button-up 2\n6 button-down 0",
+       0,
+       0,
        {Ev(4, Kind::ButtonDown, 0, 0, 1), Ev(5, Kind::ButtonUp, 0, 0, 2), Ev(6, Kind::ButtonDown, 0, 0, 0)}},
-      {"touches", "7 touch-down 9 1 2\n8 touch-move 9 3 4\n9 touch-up 9 5 6\n9 touch-cancel 0", 0, 0,
+      {"touches",
+       "7 touch-down 9 1 2\n8 touch-move 9 3 4\n9 touch-up 9 5 6\n9 touch-cancel 0",
+       0,
+       0,
        {Ev(7, Kind::TouchDown, 1, 2, 9), Ev(8, Kind::TouchMove, 3, 4, 9), Ev(9, Kind::TouchUp, 5, 6, 9),
         Ev(9, Kind::TouchCancel, 0, 0, 0)}},
       {"seed and length", "seed 4294967295\nframes 9\nscreen 3 4\n9 back", 3, 4, {Ev(9, Kind::Back)}},
-      {"resize and the limits", "screen 16384 1\n10000000 screen 1 16384\n10000000 move -65536 65536", 16384, 1,
+      {"resize and the limits",
+       "screen 16384 1\n10000000 screen 1 16384\n10000000 move -65536 65536",
+       16384,
+       1,
        {Resize(10000000, 1, 16384), Ev(10000000, Kind::Move, -65536, 65536)}},
   };
   for (const GoodCase& c : cases) {
@@ -188,7 +204,8 @@ TEST(InputScriptParse, RefusesBadLinesNamingTheLine) {
       {"5 screen 1 2 3", "line 1: screen takes 2 values (width height), not 3"},
       {"5 screen 0 2", "line 1: width \"0\" is out of range"},
       {"5 move " + std::string(100, '7') + " 1", "line 1: coordinate \"" + std::string(32, '7') + "...\" is too large"},
-      {"5 move 1 " + std::string(36, '7'), "line 1: coordinate \"" + std::string(32, '7') + "...\" is out of range (-65536"},
+      {"5 move 1 " + std::string(36, '7'),
+       "line 1: coordinate \"" + std::string(32, '7') + "...\" is out of range (-65536"},
   };
   for (const auto& [text, message] : cases) {
     SCOPED_TRACE(text);
@@ -205,7 +222,8 @@ TEST(InputScriptParse, TheExampleInTheHeaderParses) {
   ASSERT_NE(at, std::string::npos);
   std::string example;
   std::size_t pos = header->find('\n', at + 16) + 1;
-  for (std::size_t end; (end = header->find('\n', pos)) != std::string::npos && header->compare(pos, 5, "//   ") == 0; pos = end + 1)
+  for (std::size_t end; (end = header->find('\n', pos)) != std::string::npos && header->compare(pos, 5, "//   ") == 0;
+       pos = end + 1)
     example += header->substr(pos + 5, end - pos - 5) + "\n";
   InputScript s = InputScript::Parse(example);
   EXPECT_EQ(s.ScreenWidth(), 1280);
@@ -216,7 +234,7 @@ TEST(InputScriptParse, TheExampleInTheHeaderParses) {
 TEST(InputScriptParse, ASwipeIsADownEvenMovesAndAnUp) {
   InputScript s = InputScript::Parse("10 swipe 0 0 100 50 4\n14 back\n20 swipe 7 8 9 10 1\n21 back");
   std::vector<InputScriptEvent> want = {
-      Ev(10, Kind::Down, 0, 0),      Ev(11, Kind::Move, 25, 12.5f),  Ev(12, Kind::Move, 50, 25),
+      Ev(10, Kind::Down, 0, 0),      Ev(11, Kind::Move, 25, 12.5f), Ev(12, Kind::Move, 50, 25),
       Ev(13, Kind::Move, 75, 37.5f), Ev(14, Kind::Up, 100, 50),     Ev(14, Kind::Back),
       Ev(20, Kind::Down, 7, 8),      Ev(21, Kind::Up, 9, 10),       Ev(21, Kind::Back),
   };
@@ -228,7 +246,8 @@ TEST(InputScriptParse, LimitsStopHostileFiles) {
   // Exactly the event limit loads; one more event is refused on the line that passes it.
   std::string swipes;
   std::int64_t frame = 1;
-  for (int i = 0; i < 999; ++i, frame += 1000) swipes += std::to_string(frame) + " swipe 0 0 1 1 1000\n";  // 1001 events each
+  for (int i = 0; i < 999; ++i, frame += 1000)
+    swipes += std::to_string(frame) + " swipe 0 0 1 1 1000\n";  // 1001 events each
   std::string full = "1 back\n" + swipes;
   EXPECT_EQ(InputScript::Parse(full).Events().size(), InputScript::kMaxEvents);
   EXPECT_EQ(ErrorOf(full + std::to_string(frame) + " back\n"), "line 1001: more than 1000000 events");
@@ -326,7 +345,8 @@ TEST(InputStateTap, HearsEachCallOnceAsItWasMade) {
   in.Sample(0.016f);
   using K = InputEvent::Kind;
   ASSERT_EQ(heard.size(), 8u);
-  const K kinds[] = {K::PointerMoved, K::PointerButton, K::TouchDown, K::TouchMoved, K::TouchUp, K::TouchCanceled, K::BackKey, K::ScreenSize};
+  const K kinds[] = {K::PointerMoved, K::PointerButton, K::TouchDown, K::TouchMoved,
+                     K::TouchUp,      K::TouchCanceled, K::BackKey,   K::ScreenSize};
   for (std::size_t i = 0; i < 8; ++i) EXPECT_EQ(heard[i].kind, kinds[i]) << i;
   EXPECT_EQ(heard[1].id, 1);
   EXPECT_TRUE(heard[1].down);
@@ -407,12 +427,9 @@ TEST_F(InputScriptWorld, ASwipeDragsThePointerFrameByFrame) {
   InputScriptPlayer player(InputScript::Parse("2 swipe 100 100 400 250 3"));
   Play(player, 6);
   std::vector<std::string> want = {
-      "frame 1 pointer 0,0 screen 1280x720",
-      "frame 2 pointer 100,100 b0HD screen 1280x720",
-      "frame 3 pointer 200,150 b0H screen 1280x720",
-      "frame 4 pointer 300,200 b0H screen 1280x720",
-      "frame 5 pointer 400,250 b0U screen 1280x720",
-      "frame 6 pointer 400,250 screen 1280x720",
+      "frame 1 pointer 0,0 screen 1280x720",         "frame 2 pointer 100,100 b0HD screen 1280x720",
+      "frame 3 pointer 200,150 b0H screen 1280x720", "frame 4 pointer 300,200 b0H screen 1280x720",
+      "frame 5 pointer 400,250 b0U screen 1280x720", "frame 6 pointer 400,250 screen 1280x720",
   };
   EXPECT_EQ(Texts(), want);
 }
@@ -470,8 +487,8 @@ TEST_F(InputScriptWorld, RecordingStampsEachEventWithTheFrameThatReadsIt) {
   in.TouchMoved(4, {6, 6});
   in.TouchMoved(4, {7, 7});
   in.TouchMoved(5, {1, 1});
-  in.PointerButton(7, true);  // no such button: the input ignores it, so does the recording
-  Step();                     // frame 2 presses the back key: read in frame 3
+  in.PointerButton(7, true);    // no such button: the input ignores it, so does the recording
+  Step();                       // frame 2 presses the back key: read in frame 3
   in.SetScreenSize(1280, 720);  // no change
   in.SetScreenSize(300, 200);
   in.SetScreenSize(300, 200);
@@ -480,9 +497,15 @@ TEST_F(InputScriptWorld, RecordingStampsEachEventWithTheFrameThatReadsIt) {
   in.PointerMoved({9, 9});
   Step();
   std::vector<InputScriptEvent> want = {
-      Ev(1, Kind::Down, 2, 2),     Ev(2, Kind::TouchDown, 5, 5, 4), Ev(2, Kind::TouchMove, 7, 7, 4),
-      Ev(2, Kind::TouchMove, 1, 1, 5), Ev(3, Kind::Back),          Resize(3, 300, 200),
-      Ev(3, Kind::Move, 8, 8),     Ev(3, Kind::ButtonDown, 0, 0, 1), Ev(3, Kind::Move, 9, 9),
+      Ev(1, Kind::Down, 2, 2),
+      Ev(2, Kind::TouchDown, 5, 5, 4),
+      Ev(2, Kind::TouchMove, 7, 7, 4),
+      Ev(2, Kind::TouchMove, 1, 1, 5),
+      Ev(3, Kind::Back),
+      Resize(3, 300, 200),
+      Ev(3, Kind::Move, 8, 8),
+      Ev(3, Kind::ButtonDown, 0, 0, 1),
+      Ev(3, Kind::Move, 9, 9),
   };
   EXPECT_EQ(recorder.Script().Events(), want);
   EXPECT_EQ(recorder.Script().ScreenWidth(), 1280);
@@ -493,7 +516,10 @@ TEST_F(InputScriptWorld, ARecordedRunReplaysToTheSameInputFrameForFrame) {
   // A busy, random run of every kind of call, several in most frames.
   std::mt19937 rng(7);
   auto pick = [&](int n) { return static_cast<int>(rng() % static_cast<unsigned>(n)); };
-  auto place = [&] { return Vector2(std::uniform_real_distribution<float>(-50, 1400)(rng), std::uniform_real_distribution<float>(-50, 800)(rng)); };
+  auto place = [&] {
+    return Vector2(std::uniform_real_distribution<float>(-50, 1400)(rng),
+                   std::uniform_real_distribution<float>(-50, 800)(rng));
+  };
   AddProbe();
   std::size_t calls = 0;
   TestSupport::TempDir dir;
@@ -504,10 +530,12 @@ TEST_F(InputScriptWorld, ARecordedRunReplaysToTheSameInputFrameForFrame) {
       for (int n = pick(5); n > 0; --n, ++calls) {
         InputState& in = World().GetInput();
         switch (pick(9)) {
-          case 0: case 1: in.PointerMoved(place()); break;
+          case 0:
+          case 1: in.PointerMoved(place()); break;
           case 2: in.PointerButton(pick(4), pick(2) == 0); break;
           case 3: in.TouchDown(pick(3), place()); break;
-          case 4: case 5: in.TouchMoved(pick(3), place()); break;
+          case 4:
+          case 5: in.TouchMoved(pick(3), place()); break;
           case 6: in.TouchUp(pick(3), place()); break;
           case 7: pick(3) == 0 ? in.TouchCanceled(pick(3)) : in.BackKey(); break;
           case 8: pick(8) == 0 ? in.SetScreenSize(100 + pick(1000), 100 + pick(1000)) : in.PointerMoved(place()); break;

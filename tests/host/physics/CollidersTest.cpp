@@ -79,7 +79,9 @@ TEST_F(Colliders, EachShapeContainsExactlyItsArea) {
        {{0.5f, 1.5f}, {1.5f, 0.5f}, {0.5f, 0.5f}},
        {{1.5f, 1.5f}, {2.1f, 0.5f}, {-0.1f, 1}}},
       {"clockwise triangle",
-       [](SceneObject& o) { o.AddComponent<PolygonCollider2D>().SetPoints({{0, 0}, {0, 1}, {1, 0}}); },
+       [](SceneObject& o) {
+         o.AddComponent<PolygonCollider2D>().SetPoints({{0, 0}, {0, 1}, {1, 0}});
+       },
        {{0.2f, 0.2f}, {0.05f, 0.9f}},
        {{0.6f, 0.6f}, {-0.05f, 0.5f}}},
   };
@@ -170,7 +172,7 @@ TEST_F(Colliders, FollowTheirParentsPositionRotationAndScale) {
 
   parent.GetTransform().SetLocalScale({2, 2, 1});
   EXPECT_TRUE(Found({5, 2}, "child"));
-  EXPECT_TRUE(Found({5.9f, 2}, "child"));   // the box is 2 wide now
+  EXPECT_TRUE(Found({5.9f, 2}, "child"));  // the box is 2 wide now
   EXPECT_FALSE(Found({6.1f, 2}, "child"));
 
   // A non-uniform scale stretches along the parent's own axes.

@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "host/scene/Time.h"
 #include "host/physics/Physics.h"
+#include "host/scene/Time.h"
 #include "support/HeadlessWorld.h"
 
 using namespace Host;
@@ -66,7 +66,7 @@ TEST_F(Rigidbodies, KinematicMovesWaitForTheNextPhysicsStep) {
   ExpectNear(body.Position(), {3, 4});
   EXPECT_NEAR(body.Rotation(), 90, 1e-3f);
   ExpectNear(o.GetTransform().Position(), {3, 4, -1});  // z is the object's own
-  EXPECT_TRUE(Found({3, 4.9f}, o));                    // turned upright with the body
+  EXPECT_TRUE(Found({3, 4.9f}, o));                     // turned upright with the body
   EXPECT_FALSE(Found({3.9f, 4}, o));
   EXPECT_FALSE(Found({0.9f, 0}, o));
 

@@ -1,6 +1,6 @@
 #include "PresentationFixture.h"
-#include "host/system/Files.h"
 #include "host/render/ImageCodec.h"
+#include "host/system/Files.h"
 
 using namespace Host;
 
@@ -10,8 +10,8 @@ class Assets : public TestSupport::PresentationTest {
  protected:
   // A 3 x 2 PNG: top row red, green, blue; bottom row white, black, transparent.
   std::string WritePng(const std::string& name) {
-    const std::uint8_t px[] = {255, 0, 0, 255, 0, 255, 0, 255, 0, 0, 255, 255,
-                               255, 255, 255, 255, 0, 0, 0, 255, 0, 0, 0, 0};
+    const std::uint8_t px[] = {255, 0,   0,   255, 0, 255, 0, 255, 0, 0, 255, 255,
+                               255, 255, 255, 255, 0, 0,   0, 255, 0, 0, 0,   0};
     std::string path = Files::Join(AppDataDir(), name);
     Files::CreateDirectories(AppDataDir());
     EXPECT_TRUE(ImageCodec::WritePng(path, 3, 2, px));
@@ -103,10 +103,8 @@ TEST_F(Assets, MaterialsHoldNamedPropertiesDeclaredByTheirShader) {
     const char* shader;
     bool color, mainTex, rotation;
   } cases[] = {
-      {"Sprites/Default", true, true, false},
-      {"Unlit/Texture", false, true, false},
-      {"Unlit/Color", true, false, false},
-      {"Skybox/Panoramic", false, true, true},
+      {"Sprites/Default", true, true, false},  {"Unlit/Texture", false, true, false},
+      {"Unlit/Color", true, false, false},     {"Skybox/Panoramic", false, true, true},
       {"Custom/Unknown", false, false, false},
   };
   for (auto& c : cases) {

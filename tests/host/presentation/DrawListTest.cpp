@@ -72,7 +72,8 @@ TEST_F(DrawLists, TheFrameDrawsBackgroundSpritesTextThenCanvases) {
   ObjectId white = AssetLibrary::Of(World()).WhiteTexture().Id();
   // World text and the camera's canvas label share the atlas and so one draw call.
   EXPECT_EQ(Textures(l), (std::vector<ObjectId>{b.Id(), a.Id(), atlas, white}));
-  EXPECT_EQ(Layers(l), (std::vector<DrawLayer>{DrawLayer::Sprite, DrawLayer::Sprite, DrawLayer::WorldText, DrawLayer::Canvas}));
+  EXPECT_EQ(Layers(l),
+            (std::vector<DrawLayer>{DrawLayer::Sprite, DrawLayer::Sprite, DrawLayer::WorldText, DrawLayer::Canvas}));
   EXPECT_EQ(l.Passes()[1].batchCount, 1u);
 }
 
@@ -138,13 +139,13 @@ TEST_F(DrawLists, OnlyLivingActiveEnabledVisibleThingsAreDrawn) {
   SpriteAt(t, {}).SetEnabled(false);                  // disabled
   SpriteAt(t, {}).GetSceneObject().SetActive(false);  // inactive
   auto& destroyed = SpriteAt(t, {});
-  World().Destroy(destroyed);                         // the component alone
+  World().Destroy(destroyed);  // the component alone
   auto& noSprite = SpriteAt(t, {});
   noSprite.SetSprite(nullptr);
   auto lost = Tex("lost");
   SpriteAt(lost, {});
-  AssetLibrary::Of(World()).Destroy(lost);            // its texture is gone
-  SpriteAt(t, {});                                    // the one that shows
+  AssetLibrary::Of(World()).Destroy(lost);  // its texture is gone
+  SpriteAt(t, {});                          // the one that shows
   const DrawList& l = Build();
   ASSERT_EQ(l.Batches().size(), 1u);
   EXPECT_EQ(l.Batches()[0].texture, t.Id());

@@ -68,8 +68,10 @@ TEST_F(RendererComponents, WorldTextSitsOnItsAnchor) {
   struct Case {
     TextAnchor anchor;
     Vector2 centre;  // of the laid-out block, in multiples of its size
-  } cases[] = {{TextAnchor::MiddleCenter, {0, 0}}, {TextAnchor::LowerLeft, {0.5f, 0.5f}},
-               {TextAnchor::UpperRight, {-0.5f, -0.5f}}, {TextAnchor::MiddleLeft, {0.5f, 0}}};
+  } cases[] = {{TextAnchor::MiddleCenter, {0, 0}},
+               {TextAnchor::LowerLeft, {0.5f, 0.5f}},
+               {TextAnchor::UpperRight, {-0.5f, -0.5f}},
+               {TextAnchor::MiddleLeft, {0.5f, 0}}};
   for (auto& c : cases) {
     text.SetAnchor(c.anchor);
     text.Layout(*font, layout);

@@ -2,8 +2,8 @@
 #include <random>
 
 #include "PresentationFixture.h"
-#include "host/system/Files.h"
 #include "host/render/FontFace.h"
+#include "host/system/Files.h"
 
 using namespace Host;
 
@@ -17,9 +17,7 @@ class Text : public TestSupport::PresentationTest {
     mFont = AssetLibrary::Of(World()).DefaultFont();
     ASSERT_FALSE(mFont->IsPlaceholder());
   }
-  std::vector<std::uint8_t> FontBytes() {
-    return *Files::ReadBytes("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf");
-  }
+  std::vector<std::uint8_t> FontBytes() { return *Files::ReadBytes("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"); }
   Ref<Font> mFont;
 };
 
@@ -123,7 +121,7 @@ TEST_F(Text, BestFitPicksTheLargestSizeThatFits) {
   EXPECT_LT(size, 120);
   EXPECT_LE(MeasureText(*mFont, "Score 123456", size).x, area.x);
   EXPECT_GT(MeasureText(*mFont, "Score 123456", size + 1).x, area.x);
-  EXPECT_EQ(BestFitSize(*mFont, "1", s, area, 8, 30), 30);           // fits at the largest size
+  EXPECT_EQ(BestFitSize(*mFont, "1", s, area, 8, 30), 30);                   // fits at the largest size
   EXPECT_EQ(BestFitSize(*mFont, std::string(500, 'W'), s, area, 8, 30), 8);  // never fits: the smallest
 
   // A label with best fit on draws at that size and stays inside its rect.

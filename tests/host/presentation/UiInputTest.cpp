@@ -13,7 +13,8 @@ class UiInput : public TestSupport::PresentationTest {
     mCanvas = &OverlayCanvas();
   }
   // A button with an image, centred on the screen at `offset` from the centre.
-  Button& MakeButton(const std::string& name, Vector2 size = {200, 100}, Vector2 offset = {}, Transform* parent = nullptr) {
+  Button& MakeButton(const std::string& name, Vector2 size = {200, 100}, Vector2 offset = {},
+                     Transform* parent = nullptr) {
     auto& o = UiObject(name, parent ? parent : &mCanvas->GetTransform());
     Rt(o).SetSizeDelta(size);
     Rt(o).SetAnchoredPosition(offset);

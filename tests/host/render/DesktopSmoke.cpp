@@ -14,15 +14,15 @@
 #include <string>
 #include <vector>
 
-#include "host/system/Application.h"
-#include "host/ui/Button.h"
+#include "host/backends/desktop/DesktopBackend.h"
 #include "host/input/Input.h"
-#include "host/system/Log.h"
+#include "host/presentation/Presentation.h"
 #include "host/runner/Runner.h"
 #include "host/scene/Time.h"
 #include "host/scene/World.h"
-#include "host/backends/desktop/DesktopBackend.h"
-#include "host/presentation/Presentation.h"
+#include "host/system/Application.h"
+#include "host/system/Log.h"
+#include "host/ui/Button.h"
 
 // The window system's libraries keep some allocations to the end of the process on purpose. They
 // stay loaded to the end (SDL would unload the GL driver on quit), so the leak checker can name
@@ -157,7 +157,10 @@ int Direct() {
   bool pictureChecked = false;
   BuildScene(world, results, [&](std::int64_t frame) {
     switch (frame) {
-      case 5: Mouse(SDL_MOUSEMOTION, 320, 180); Mouse(SDL_MOUSEBUTTONDOWN, 320, 180); break;
+      case 5:
+        Mouse(SDL_MOUSEMOTION, 320, 180);
+        Mouse(SDL_MOUSEBUTTONDOWN, 320, 180);
+        break;
       case 7: Mouse(SDL_MOUSEBUTTONUP, 320, 180); break;
       case 9: Mouse(SDL_MOUSEMOTION, 5, 5); break;  // off the button so the touch starts fresh
       case 10: Finger(SDL_FINGERDOWN, 0.5f, 0.5f); break;
@@ -194,7 +197,8 @@ int Direct() {
   Check(results.clicks == 2, "two clicks (mouse and touch), saw " + std::to_string(results.clicks));
   Check(results.backKeys == 1, "one back key, saw " + std::to_string(results.backKeys));
   Check(results.pauses == std::vector<bool>{true, false}, "pause then resume on focus loss and return");
-  Check(results.widthAfterResize == 800, "the resize reached the screen size, saw " + std::to_string(results.widthAfterResize));
+  Check(results.widthAfterResize == 800,
+        "the resize reached the screen size, saw " + std::to_string(results.widthAfterResize));
   Check(results.quitMoment, "the quit moment");
   Check(frames > 40 && frames < 100000, "the close request ended the loop");
   for (auto& f : gFailures) std::fprintf(stderr, "FAILED: %s\n", f.c_str());

@@ -2,9 +2,9 @@
 #include <functional>
 
 #include "RenderFixture.h"
-#include "host/system/Files.h"
 #include "host/render/ImageCodec.h"
 #include "host/render/RenderDevice.h"
+#include "host/system/Files.h"
 
 using namespace Host;
 
@@ -25,7 +25,8 @@ using Offscreen = TestSupport::OffscreenTest;
 const Color kBackground(0.2f, 0.4f, 0.6f, 0);
 
 TEST_F(Offscreen, ASmallSceneShowsWhatItHolds) {
-  ASSERT_TRUE(std::filesystem::exists("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf")) << "fonts-dejavu-core is needed";
+  ASSERT_TRUE(std::filesystem::exists("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"))
+      << "fonts-dejavu-core is needed";
   MainCamera(kBackground);
   // 36 pixels to the unit: x = 320 + 36 * world x, y = 180 + 36 * world y.
   SpriteAt(Solid("red", Color::Red()), {-5, 0, 0}, 0);

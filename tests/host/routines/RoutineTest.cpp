@@ -6,8 +6,8 @@
 
 #include "host/system/MainThread.h"
 
-#include "support/Recorder.h"
 #include "support/HeadlessWorld.h"
+#include "support/Recorder.h"
 
 using namespace Host;
 using TestSupport::Journal;
@@ -65,7 +65,9 @@ TEST_F(Routines, FrameOrderIsFixed) {
   };
   World().GetService<Probe>().j = &j;
   struct Ordered : TestSupport::Recorder {
-    Ordered() { RegisterOperation("Timed", [this] { Note("timed"); }); }
+    Ordered() {
+      RegisterOperation("Timed", [this] { Note("timed"); });
+    }
   };
   auto& o = World().CreateSceneObject("o");
   Ordered* rec;
@@ -97,8 +99,8 @@ TEST_F(Routines, FrameOrderIsFixed) {
     j.push_back("end-of-frame");
   }(j));
   Step(1, 0.02f);  // exactly one physics step
-  EXPECT_EQ(j, (Journal{"r:first", "physics", "after-physics", "r:frame", "r:timed", "next-frame",
-                        "scaled-seconds", "real-seconds", "render", "r:gui", "end-of-frame"}));
+  EXPECT_EQ(j, (Journal{"r:first", "physics", "after-physics", "r:frame", "r:timed", "next-frame", "scaled-seconds",
+                        "real-seconds", "render", "r:gui", "end-of-frame"}));
 }
 
 TEST_F(Routines, PhysicsWaitsFollowTheFixedSteps) {
@@ -279,10 +281,11 @@ TEST_F(Routines, WorkFromOtherThreadsRunsOnTheMainThreadInTheNextFrame) {
   std::vector<int> order;
   std::thread::id ranOn;
   std::thread other([&] {
-    for (int i = 0; i < 3; ++i) Host::MainThread::Post([&order, &ranOn, i] {
-      order.push_back(i);
-      ranOn = std::this_thread::get_id();
-    });
+    for (int i = 0; i < 3; ++i)
+      Host::MainThread::Post([&order, &ranOn, i] {
+        order.push_back(i);
+        ranOn = std::this_thread::get_id();
+      });
   });
   other.join();
   EXPECT_TRUE(order.empty());  // nothing runs on the posting thread

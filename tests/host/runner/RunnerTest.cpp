@@ -8,14 +8,14 @@
 #include <string>
 #include <vector>
 
-#include "host/system/Application.h"
-#include "host/system/Files.h"
+#include "host/backends/offscreen/OffscreenBackend.h"
 #include "host/input/InputScript.h"
-#include "host/system/Log.h"
 #include "host/presentation/Presentation.h"
 #include "host/render/ImageCodec.h"
-#include "host/backends/offscreen/OffscreenBackend.h"
 #include "host/render/OffscreenCapture.h"
+#include "host/system/Application.h"
+#include "host/system/Files.h"
+#include "host/system/Log.h"
 #include "support/HeadlessWorld.h"
 
 using namespace Host;
@@ -138,7 +138,8 @@ class Player : public Behaviour {
 class FrameColour : public Behaviour {
  protected:
   void OnFrame() override {
-    GetSceneObject().GetComponent<Camera>()->SetBackgroundColor(Color(0.1f * static_cast<float>(Time::FrameCount()), 0.5f, 0.25f, 1));
+    GetSceneObject().GetComponent<Camera>()->SetBackgroundColor(
+        Color(0.1f * static_cast<float>(Time::FrameCount()), 0.5f, 0.25f, 1));
   }
 };
 
@@ -358,7 +359,8 @@ TEST_F(RunnerRun, AScreenshotWithoutAFrameIsOfTheLastFrame) {
 
 TEST_F(RunnerRun, AScreenshotOfAFrameNeverRunGivesCode1) {
   std::string shot = Path("shot.png");
-  EXPECT_EQ(Run({"--replay=" + File("in.txt", kScript), "--screenshot=" + shot, "--screenshot-frame=9"}, WithCamera()), 1);
+  EXPECT_EQ(Run({"--replay=" + File("in.txt", kScript), "--screenshot=" + shot, "--screenshot-frame=9"}, WithCamera()),
+            1);
   EXPECT_EQ(mSeen.lastFrame, 8);
   EXPECT_FALSE(Files::Exists(shot));
   EXPECT_TRUE(mLog.Contains(LogLevel::Error, "No screenshot: the run ended after frame 8, before frame 9"));

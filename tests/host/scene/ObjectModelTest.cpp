@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "support/Recorder.h"
 #include "support/HeadlessWorld.h"
+#include "support/Recorder.h"
 
 using namespace Host;
 using TestSupport::Journal;
@@ -209,7 +209,9 @@ TEST_F(ObjectModel, TimedCallsRepeatAfterTheFirstDelayInScaledTime) {
   static std::vector<float> at;
   at.clear();
   struct Launcher : Behaviour {
-    Launcher() { RegisterOperation("Launch", [] { at.push_back(Time::GameTime()); }); }
+    Launcher() {
+      RegisterOperation("Launch", [] { at.push_back(Time::GameTime()); });
+    }
   };
   auto& l = World().CreateSceneObject("l").AddComponent<Launcher>();
   l.InvokeRepeating("Launch", 1, 0.5f);

@@ -39,13 +39,17 @@ class SettingsFile : public TestSupport::HeadlessWorldTest {
 TEST_F(SettingsFile, ValuesSurviveASaveAndAReload) {
   Settings::SetInt("___MUSIC_ON___", 1);
   Settings::SetFloat("___MUSIC_VOLUME___", 0.1f);
-  Settings::SetString("___APPLICATION_LANGUAGE___", "Fran\xC3\xA7" "ais\tand\nmore \\ text");
+  Settings::SetString("___APPLICATION_LANGUAGE___",
+                      "Fran\xC3\xA7"
+                      "ais\tand\nmore \\ text");
   Settings::SetString("key with\ttab", "");
   ASSERT_TRUE(Settings::Save());
   Settings::Reload();
   EXPECT_EQ(Settings::GetInt("___MUSIC_ON___"), 1);
   EXPECT_EQ(Settings::GetFloat("___MUSIC_VOLUME___"), 0.1f);  // exact, not approximately
-  EXPECT_EQ(Settings::GetString("___APPLICATION_LANGUAGE___"), "Fran\xC3\xA7" "ais\tand\nmore \\ text");
+  EXPECT_EQ(Settings::GetString("___APPLICATION_LANGUAGE___"),
+            "Fran\xC3\xA7"
+            "ais\tand\nmore \\ text");
   EXPECT_TRUE(Settings::HasKey("key with\ttab"));
   EXPECT_EQ(mLog.Count(LogLevel::Error), 0);
 }
@@ -70,14 +74,14 @@ TEST_F(SettingsFile, AMissingFileIsAnEmptyStoreWithoutComplaint) {
 
 TEST_F(SettingsFile, ADamagedFileStartsEmptyWithOneErrorAndIsReplacedOnSave) {
   const char* damaged[] = {
-      "",                                        // empty
-      "VantorSettings 1\ni\tcount\t12",          // truncated: last line incomplete
+      "",                                           // empty
+      "VantorSettings 1\ni\tcount\t12",             // truncated: last line incomplete
       "VantorSettings 1\ni\tcount\t99999999999\n",  // out of range
-      "VantorSettings 1\nx\tkey\tvalue\n",       // unknown kind
+      "VantorSettings 1\nx\tkey\tvalue\n",          // unknown kind
       "VantorSettings 1\ns\tkey\tbad \\q escape\n",
-      "VantorSettings 1\ni\tk\t1\ni\tk\t2\n",    // duplicate key
+      "VantorSettings 1\ni\tk\t1\ni\tk\t2\n",  // duplicate key
       "\x89PNG\r\n\x1a\n garbage",
-      "VantorSettings 2\n",                      // a format we do not know
+      "VantorSettings 2\n",  // a format we do not know
   };
   for (const char* text : damaged) {
     SCOPED_TRACE(text);
@@ -99,8 +103,8 @@ TEST_F(SettingsFile, AFailedSaveLeavesThePreviousFileIntact) {
   ASSERT_TRUE(Settings::Save());
   std::string before = ReadFile();
   Settings::SetInt("score", 20);
-  for (Files::WriteFault fault : {Files::WriteFault::Create, Files::WriteFault::Write, Files::WriteFault::Flush,
-                                  Files::WriteFault::Rename}) {
+  for (Files::WriteFault fault :
+       {Files::WriteFault::Create, Files::WriteFault::Write, Files::WriteFault::Flush, Files::WriteFault::Rename}) {
     mLog.Clear();
     Files::FailNextWrites(1, fault);
     EXPECT_FALSE(Settings::Save());
