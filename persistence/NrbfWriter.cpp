@@ -530,24 +530,6 @@ class GraphWriter {
     throw std::invalid_argument("List " + ToString(static_cast<PrefType>(list)) +
                                 " holds an entry of a value type the preference file cannot hold");
   }
-  // The value kind of entries holding a T.
-  template <class T>
-  static constexpr int KindOf() {
-    if constexpr (std::is_same_v<T, int>) {
-      return 0;
-    } else if constexpr (std::is_same_v<T, float>) {
-      return 1;
-    } else if constexpr (std::is_same_v<T, double>) {
-      return 2;
-    } else if constexpr (std::is_same_v<T, std::int64_t>) {
-      return 3;
-    } else if constexpr (std::is_same_v<T, std::string>) {
-      return 4;
-    } else {
-      static_assert(std::is_same_v<T, bool>);
-      return 5;
-    }
-  }
   // Nearly every entry: of the list's own class, of a class met before (so after the first PrefType
   // too), with a primitive value, no error message and a short ASCII key. Writes the entries from
   // `it` on while they are such, each as one record (CompactEntry), and gives the first other one.
@@ -601,7 +583,7 @@ class GraphWriter {
   }
   template <class T>
   [[gnu::noinline]] void EntryOf(const VP::Pref<T>& entry, std::int32_t id) {
-    constexpr int kind = KindOf<T>();
+    constexpr int kind = detail::KindOf<T>();
     if (mPrefClassIds[kind] != 0) {
       // Every entry after the first of its class (so after the first PrefType too): both
       // class-with-id records and the type in one go.

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Installs every Debian 12 package the build, the tests and the game need. Run as root; without root
-# it prints the apt-get line to run.
+# Installs every Debian 12 package the build, the tests and the game need (with --web: those of the
+# web build). Run as root; without root it prints the apt-get line to run.
 set -euo pipefail
 
 PACKAGES=(
@@ -12,6 +12,14 @@ PACKAGES=(
   fonts-dejavu-core xvfb xauth
   vorbis-tools librsvg2-bin
 )
+
+# --web: what the web build needs on top: Debian's emscripten (3.1.6, its cache frozen, no ports), the
+# acorn parser its optimizer loads from node, and dpkg-dev for the Debian source packages of the
+# libraries without a web build (pugixml, Box2D), which the web configure step fetches itself
+# (tools/web-sources.sh).
+if [ "${1:-}" = "--web" ]; then
+  PACKAGES=(emscripten node-acorn dpkg-dev)
+fi
 
 missing=()
 for p in "${PACKAGES[@]}"; do

@@ -364,24 +364,6 @@ class Builder {
     mEntryKinds.reserve(count);
     mEntryKinds.resize(count);
   }
-  // The value kind of entries holding a T.
-  template <class T>
-  static constexpr std::uint8_t KindOf() {
-    if constexpr (std::is_same_v<T, int>) {
-      return 0;
-    } else if constexpr (std::is_same_v<T, float>) {
-      return 1;
-    } else if constexpr (std::is_same_v<T, double>) {
-      return 2;
-    } else if constexpr (std::is_same_v<T, std::int64_t>) {
-      return 3;
-    } else if constexpr (std::is_same_v<T, std::string>) {
-      return 4;
-    } else {
-      static_assert(std::is_same_v<T, bool>);
-      return 5;
-    }
-  }
   // Room for the entries still expected, from the storage arrays read so far (with entries of the
   // size of the one being made), and at least half as many again as were made, so that data
   // without arrays in front still takes few blocks. Never more than three times the bytes of data

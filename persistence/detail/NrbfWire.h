@@ -5,6 +5,8 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
+#include <type_traits>
 
 namespace VantorEngine::Serialization::Nrbf {
 
@@ -126,6 +128,26 @@ template <class NextByte>
     if (shift == 28 && b > 0x07) return LengthPrefix::TooLong;
     length |= std::uint32_t{b & 0x7Fu} << shift;
     if (IsLastLengthByte(b)) return LengthPrefix::Read;
+  }
+}
+
+// The value kind of entries holding a T, in the order of the store's entry classes (Int32, Single,
+// Double, Int64, String, Boolean); the writer and the builder both number them so.
+template <class T>
+constexpr std::uint8_t KindOf() {
+  if constexpr (std::is_same_v<T, int>) {
+    return 0;
+  } else if constexpr (std::is_same_v<T, float>) {
+    return 1;
+  } else if constexpr (std::is_same_v<T, double>) {
+    return 2;
+  } else if constexpr (std::is_same_v<T, std::int64_t>) {
+    return 3;
+  } else if constexpr (std::is_same_v<T, std::string>) {
+    return 4;
+  } else {
+    static_assert(std::is_same_v<T, bool>);
+    return 5;
   }
 }
 
