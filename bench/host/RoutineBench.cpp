@@ -29,10 +29,10 @@ struct Bench {
   Owner* owner;
 };
 
-Routine WaitLong(bool real) {
-  if (real) co_await WaitForSecondsRealtime(1e9f);
-  else co_await WaitForSeconds(1e9f);
-}
+// Two routines, not one with a co_await in each branch: clang 14 crashes splitting that coroutine.
+Routine WaitLongReal() { co_await WaitForSecondsRealtime(1e9f); }
+Routine WaitLongScaled() { co_await WaitForSeconds(1e9f); }
+Routine WaitLong(bool real) { return real ? WaitLongReal() : WaitLongScaled(); }
 
 Routine EveryFrame(long long& counter) {
   for (;;) {
