@@ -18,6 +18,7 @@
 #include "GameFixture.h"
 #include "game/GamePreferences.h"
 #include "host/system/Files.h"
+#include "support/FileState.h"
 #include "host/system/Settings.h"
 #include "persistence/R2.h"
 
@@ -29,26 +30,8 @@ namespace fs = std::filesystem;
 
 namespace {
 
-struct FileState {
-  bool exists = false;
-  mode_t kind = 0;
-  off_t size = 0;
-  ino_t inode = 0;
-  std::string text;  // a small regular file's content
-  bool operator==(const FileState&) const = default;
-};
-
-FileState StateOf(const std::string& path) {
-  FileState s;
-  struct stat st {};
-  if (::lstat(path.c_str(), &st) != 0) return s;
-  s.exists = true;
-  s.kind = st.st_mode & S_IFMT;
-  s.size = st.st_size;
-  s.inode = st.st_ino;
-  if (S_ISREG(st.st_mode) && st.st_size < (1 << 20)) s.text = Host::Files::ReadText(path).value_or("<unreadable>");
-  return s;
-}
+using TestSupport::FileState;
+using TestSupport::StateOf;
 
 void Put(const std::string& path, const std::string& text) { std::ofstream(path, std::ios::binary) << text; }
 

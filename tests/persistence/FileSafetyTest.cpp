@@ -15,6 +15,7 @@
 
 #include "StoreTestSupport.h"
 #include "host/system/Files.h"
+#include "support/FileState.h"
 
 using namespace VantorEngine::Serialization;
 using namespace PersistenceTest;
@@ -23,26 +24,8 @@ namespace fs = std::filesystem;
 
 namespace {
 
-struct FileState {
-  bool exists = false;
-  mode_t kind = 0;
-  off_t size = 0;
-  ino_t inode = 0;
-  Bytes bytes;  // a small regular file's content
-  bool operator==(const FileState&) const = default;
-};
-
-FileState StateOf(const std::string& path) {
-  FileState s;
-  struct stat st {};
-  if (::lstat(path.c_str(), &st) != 0) return s;
-  s.exists = true;
-  s.kind = st.st_mode & S_IFMT;
-  s.size = st.st_size;
-  s.inode = st.st_ino;
-  if (S_ISREG(st.st_mode) && st.st_size < (1 << 20)) s.bytes = ReadFile(path);
-  return s;
-}
+using TestSupport::FileState;
+using TestSupport::StateOf;
 
 bool IsLink(const std::string& path) { return StateOf(path).kind == S_IFLNK; }
 
