@@ -18,9 +18,9 @@
 #include "GameFixture.h"
 #include "game/GamePreferences.h"
 #include "host/system/Files.h"
-#include "support/FileState.h"
 #include "host/system/Settings.h"
 #include "persistence/R2.h"
+#include "support/FileState.h"
 
 using namespace GameTest;
 using Skarvik::Controller;
