@@ -31,7 +31,8 @@ class XmlFile {
   std::string Where(const pugi::xml_node& node) const {
     std::ptrdiff_t offset = node.offset_debug();
     int line = 1;
-    for (std::ptrdiff_t i = 0; i < offset && static_cast<std::size_t>(i) < mText.size(); ++i) line += mText[static_cast<std::size_t>(i)] == '\n';
+    for (std::ptrdiff_t i = 0; i < offset && static_cast<std::size_t>(i) < mText.size(); ++i)
+      line += mText[static_cast<std::size_t>(i)] == '\n';
     return mFile + ":" + std::to_string(line);
   }
   [[noreturn]] void Fault(const pugi::xml_node& node, const std::string& what) const {
@@ -76,7 +77,8 @@ AccessorMember MemberOf(std::string text, std::string origin, bool capitalised) 
 void CheckUnique(const XmlFile& file, std::map<std::string, pugi::xml_node>& seen, const std::string& key,
                  const pugi::xml_node& node, const std::string& what) {
   auto [at, added] = seen.emplace(key, node);
-  if (!added) file.Fault(node, "is a second " + what + " " + Quoted(key) + " (the first is at " + file.Where(at->second) + ")");
+  if (!added)
+    file.Fault(node, "is a second " + what + " " + Quoted(key) + " (the first is at " + file.Where(at->second) + ")");
 }
 
 std::string SectionNameOf(Res kind) {
@@ -91,19 +93,21 @@ const char* PrefSectionNames[PrefTypeCount] = {"integers", "floats",   "doubles"
 
 std::string CppType(const AccessorSection& s) {
   static const std::map<std::string, std::string> prefTypes = {
-      {"Integer", "int"},           {"Float", "float"},     {"Double", "double"},
-      {"Long", "std::int64_t"},     {"String", "std::string"}, {"Bool", "bool"},
-      {"Vector2", "Host::Vector2"}, {"Vector3", "Host::Vector3"}, {"Vector4", "Host::Vector4"},
-      {"Quaternion", "Host::Quaternion"}, {"Color", "Host::Color"}};
+      {"Integer", "int"},           {"Float", "float"},
+      {"Double", "double"},         {"Long", "std::int64_t"},
+      {"String", "std::string"},    {"Bool", "bool"},
+      {"Vector2", "Host::Vector2"}, {"Vector3", "Host::Vector3"},
+      {"Vector4", "Host::Vector4"}, {"Quaternion", "Host::Quaternion"},
+      {"Color", "Host::Color"}};
   if (s.kind == SectionKind::Preference) return prefTypes.at(s.typeName);
   return "KindTraits<Res::" + s.typeName + ">::Object";
 }
 
 std::string CSharpType(const AccessorSection& s) {
   static const std::map<std::string, std::string> types = {
-      {"Integer", "int"}, {"Float", "float"},   {"Double", "double"}, {"Long", "long"},  {"String", "string"},
-      {"Bool", "bool"},   {"Boolean", "bool"}, {"Int32", "int"},     {"strings", "string"}, {"audios", "AudioClip"},
-      {"sprites", "Sprite"}};
+      {"Integer", "int"},    {"Float", "float"},      {"Double", "double"}, {"Long", "long"},
+      {"String", "string"},  {"Bool", "bool"},        {"Boolean", "bool"},  {"Int32", "int"},
+      {"strings", "string"}, {"audios", "AudioClip"}, {"sprites", "Sprite"}};
   auto it = types.find(s.typeName);
   return it != types.end() ? it->second : s.typeName;
 }
@@ -245,7 +249,8 @@ AccessorClass LocalizationAccessors(const std::vector<std::string>& strings, con
       "property the manager's lookup of its key in the current language.";
   auto section = [](const char* name, const std::vector<std::string>& keys) {
     AccessorSection s{name, SectionKind::Localization, name, {}};
-    for (const std::string& key : keys) s.members.push_back(MemberOf(key, std::string(name) + " key " + Quoted(key), false));
+    for (const std::string& key : keys)
+      s.members.push_back(MemberOf(key, std::string(name) + " key " + Quoted(key), false));
     return s;
   };
   r3.sections = {section("strings", strings), section("audios", audios), section("sprites", sprites)};
@@ -256,15 +261,15 @@ AccessorClass LocalizationAccessors(const std::vector<std::string>& strings, con
 
 bool IsCppReservedName(std::string_view id) {
   static constexpr std::string_view keywords[] = {
-      "alignas", "alignof", "and", "and_eq", "asm", "auto", "bitand", "bitor", "bool", "break", "case", "catch",
-      "char", "char8_t", "char16_t", "char32_t", "class", "compl", "concept", "const", "consteval", "constexpr",
-      "constinit", "const_cast", "continue", "co_await", "co_return", "co_yield", "decltype", "default", "delete",
-      "do", "double", "dynamic_cast", "else", "enum", "explicit", "export", "extern", "false", "float", "for",
-      "friend", "goto", "if", "inline", "int", "long", "mutable", "namespace", "new", "noexcept", "not", "not_eq",
-      "nullptr", "operator", "or", "or_eq", "private", "protected", "public", "register", "reinterpret_cast",
-      "requires", "return", "short", "signed", "sizeof", "static", "static_assert", "static_cast", "struct",
-      "switch", "template", "this", "thread_local", "throw", "true", "try", "typedef", "typeid", "typename",
-      "union", "unsigned", "using", "virtual", "void", "volatile", "wchar_t", "while", "xor", "xor_eq",
+      "alignas", "alignof", "and", "and_eq", "asm", "auto", "bitand", "bitor", "bool", "break", "case", "catch", "char",
+      "char8_t", "char16_t", "char32_t", "class", "compl", "concept", "const", "consteval", "constexpr", "constinit",
+      "const_cast", "continue", "co_await", "co_return", "co_yield", "decltype", "default", "delete", "do", "double",
+      "dynamic_cast", "else", "enum", "explicit", "export", "extern", "false", "float", "for", "friend", "goto", "if",
+      "inline", "int", "long", "mutable", "namespace", "new", "noexcept", "not", "not_eq", "nullptr", "operator", "or",
+      "or_eq", "private", "protected", "public", "register", "reinterpret_cast", "requires", "return", "short",
+      "signed", "sizeof", "static", "static_assert", "static_cast", "struct", "switch", "template", "this",
+      "thread_local", "throw", "true", "try", "typedef", "typeid", "typename", "union", "unsigned", "using", "virtual",
+      "void", "volatile", "wchar_t", "while", "xor", "xor_eq",
       // Macros of the standard headers the generated headers include.
       "NULL", "EOF", "errno", "assert", "stdin", "stdout", "stderr", "EXIT_SUCCESS", "EXIT_FAILURE", "RAND_MAX"};
   for (std::string_view k : keywords)
@@ -378,19 +383,18 @@ std::string CppHeader(const AccessorClass& a) {
   if (!ns.empty()) h += "namespace " + ns + " {\n\n";
   h += "class " + a.name + " {\n public:\n";
   if (preferences) {
-    h +=
-        "  // One preference of value type T, named by its key.\n"
-        "  template <class T>\n"
-        "  class PrefGetSet {\n"
-        "   public:\n"
-        "    explicit PrefGetSet(std::string key) : mKey(std::move(key)) {}\n"
-        "    const std::string& Key() const { return mKey; }\n"
-        "    T Value() const { return VP::Get<T>(mKey); }\n"
-        "    void SetValue(const T& value) const { VP::Set<T>(mKey, value); }\n"
-        "\n"
-        "   private:\n"
-        "    std::string mKey;\n"
-        "  };\n\n";
+    h += "  // One preference of value type T, named by its key.\n"
+         "  template <class T>\n"
+         "  class PrefGetSet {\n"
+         "   public:\n"
+         "    explicit PrefGetSet(std::string key) : mKey(std::move(key)) {}\n"
+         "    const std::string& Key() const { return mKey; }\n"
+         "    T Value() const { return VP::Get<T>(mKey); }\n"
+         "    void SetValue(const T& value) const { VP::Set<T>(mKey, value); }\n"
+         "\n"
+         "   private:\n"
+         "    std::string mKey;\n"
+         "  };\n\n";
   }
   for (const AccessorSection& s : a.sections) {
     h += "  struct " + s.name + " {\n";
@@ -408,15 +412,14 @@ std::string CppHeader(const AccessorClass& a) {
         case SectionKind::Layers:
           h += "    static constexpr int " + m.identifier + " = " + std::to_string(m.mask) + ";\n";
           break;
-        case SectionKind::Tags:
-          h += "    static constexpr const char* " + m.identifier + " = " + key + ";\n";
-          break;
+        case SectionKind::Tags: h += "    static constexpr const char* " + m.identifier + " = " + key + ";\n"; break;
         case SectionKind::Preference:
           h += "    static inline const PrefGetSet<" + CppType(s) + "> " + m.identifier + "{" + key + "};\n";
           break;
         case SectionKind::Localization:
-          h += "    static auto " + m.identifier + "() { return ::VantorEngine::Localization::TeskLocalization::" +
-               LocalizationLookup(s) + "(" + key + "); }\n";
+          h += "    static auto " + m.identifier +
+               "() { return ::VantorEngine::Localization::TeskLocalization::" + LocalizationLookup(s) + "(" + key +
+               "); }\n";
           break;
       }
     }
@@ -454,20 +457,24 @@ void WriteCSharpBody(const AccessorClass& a, CodeWriter& w) {
     ClassGenerator section(s.name, ClassType::Class, ClassVisibility::PUBLIC_STATIC);
     ClassGenerator::WriteSubClass(section, w, [&] {
       std::vector<ClassField> fields(1);
-      fields[0].InitializeLikeObject("Names", "public const string Names = " + CSharpStringLiteral(s.Names()) + ";", "");
+      fields[0].InitializeLikeObject("Names", "public const string Names = " + CSharpStringLiteral(s.Names()) + ";",
+                                     "");
       for (const AccessorMember& m : s.members) {
         std::string key = CSharpStringLiteral(m.text);
         std::string type = CSharpType(s);
         std::string code;
         switch (s.kind) {
           case SectionKind::Resource:
-            code = "public static " + type + " " + m.identifier + " { get { return TeskResource.Find<" + type + ">(Res." +
-                   s.typeName + ", " + key + "); } }";
+            code = "public static " + type + " " + m.identifier + " { get { return TeskResource.Find<" + type +
+                   ">(Res." + s.typeName + ", " + key + "); } }";
             break;
-          case SectionKind::Layers: code = "public const int " + m.identifier + " = " + std::to_string(m.mask) + ";"; break;
+          case SectionKind::Layers:
+            code = "public const int " + m.identifier + " = " + std::to_string(m.mask) + ";";
+            break;
           case SectionKind::Tags: code = "public const string " + m.identifier + " = " + key + ";"; break;
           case SectionKind::Preference:
-            code = "public static PrefGetSet<" + type + "> " + m.identifier + " = new PrefGetSet<" + type + ">(" + key + ");";
+            code = "public static PrefGetSet<" + type + "> " + m.identifier + " = new PrefGetSet<" + type + ">(" + key +
+                   ");";
             break;
           case SectionKind::Localization:
             code = "public static " + type + " " + m.identifier + " { get { return TeskLocalization." +

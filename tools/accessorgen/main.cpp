@@ -77,8 +77,8 @@ int main(int argc, char** argv) {
 
   try {
     std::vector<VS::AccessorClass> classes;
-    classes.push_back(VS::ResourceAccessors(Read(registry), BaseName(registry), Read(layersAndTags),
-                                            BaseName(layersAndTags)));
+    classes.push_back(
+        VS::ResourceAccessors(Read(registry), BaseName(registry), Read(layersAndTags), BaseName(layersAndTags)));
     classes.push_back(VS::PreferenceAccessors(Read(preferenceKeys), BaseName(preferenceKeys)));
     // The project has no localized content yet: R3's sections are empty.
     classes.push_back(VS::LocalizationAccessors({}, {}, {}));
