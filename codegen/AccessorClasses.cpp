@@ -158,9 +158,12 @@ AccessorClass ResourceAccessors(std::string_view registryText, std::string_view 
   r.classNamespace = "VantorEngine.ResourceManagement";
   r.commentary =
       "The accessor class of the resource registry: one section per kind, each with the registered names\n"
-      "joined by commas (Names) and one read-only property per name, a lookup by kind and exact name\n"
-      "(R::objecttemplate::WoodA(), R::sprite::LifeEmpty()). A property whose resource is not found\n"
-      "reads as empty. Also the layers' masks and the tags by name.";
+      "joined by commas (Names) and one read-only property per name, a lookup by kind and exact name. A\n"
+      "property whose resource is not found reads as empty. Also the layers' masks and the tags by name.";
+  r.cppUsage =
+      "  std::shared_ptr<const Host::ObjectTemplate> wood = R::objecttemplate::WoodA();\n"
+      "  Host::Ref<Host::Sprite> heart = R::sprite::LifeEmpty();\n"
+      "  int items = R::layers::GameItem;";
   for (Res kind : ResourceManagement::ResTypes)
     r.sections.push_back({SectionNameOf(kind), SectionKind::Resource, ResourceManagement::ToString(kind), {}});
 
@@ -219,9 +222,12 @@ AccessorClass PreferenceAccessors(std::string_view keysText, std::string_view ke
   r2.classNamespace = "VantorEngine.Serialization";
   r2.commentary =
       "Named, typed handles on the preference store's keys, one section per value type, so game code\n"
-      "writes R2::integers::BestScore.Value() instead of repeating a key and its type. Reading an absent\n"
-      "key gives the type's zero value (and creates the entry for the primitive types); writing changes\n"
+      "names a preference by its handle instead of repeating a key and its type. Reading an absent key\n"
+      "gives the type's zero value (and creates the entry for the primitive types); writing changes\n"
       "memory only, so the caller saves the store.";
+  r2.cppUsage =
+      "  int best = R2::integers::BestScore.Value();\n"
+      "  R2::integers::BestScore.SetValue(best + 1);  // then VP::Save()";
   for (int i = 0; i < PrefTypeCount; ++i)
     r2.sections.push_back(
         {PrefSectionNames[i], SectionKind::Preference, std::string(PrefTypeNames[static_cast<std::size_t>(i)]), {}});
@@ -368,6 +374,7 @@ std::string CSharpStringLiteral(std::string_view text) {
 std::string CppHeader(const AccessorClass& a) {
   std::string h = "#pragma once\n";
   h += CppComment(a.commentary, "");
+  if (!a.cppUsage.empty()) h += "//\n" + CppComment(a.cppUsage, "");
   h += "//\n" + CppComment(kGeneratedNote, "") + "\n";
   bool resources = Has(a, SectionKind::Resource) || Has(a, SectionKind::Layers) || Has(a, SectionKind::Tags);
   bool preferences = Has(a, SectionKind::Preference);

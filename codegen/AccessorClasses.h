@@ -9,7 +9,8 @@
 //       sections `layers`, a mask per layer, and `tags`, a text constant per tag);
 //   R2: content/PreferenceKeys.xml (one section per value type, a handle per key);
 //   R3: the localization keys (sections `strings`, `audios`, `sprites`), empty until the project
-//       has localized content.
+//       has localized content (with keys, the C++ form calls the localization manager,
+//       localization/TeskLocalization.h).
 //
 // Members that would not compile, or that would make two members of a section one identifier,
 // are faults (FindFaults): the tool then writes nothing and names the entries.
@@ -48,6 +49,7 @@ struct AccessorClass {
   // The namespace, as C# writes it ("VantorEngine.ResourceManagement"); empty for none.
   std::string classNamespace;
   std::string commentary;
+  std::string cppUsage;  // example lines for the C++ header's comment
   std::vector<AccessorSection> sections;
 };
 

@@ -62,7 +62,6 @@ class CodeWriter {
   std::ostream& mOut;
   int mIndentationLevel;
   const CodeWriter* mOuter;  // the writer that was current on this thread before this one
-  friend class ClassGenerator;
 };
 
 class ClassField {
