@@ -2,9 +2,12 @@
 // identifier, names C++ reserves, damaged files), the string literals and the texts written.
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <sstream>
 #include <stdexcept>
 
 #include "codegen/AccessorClasses.h"
+#include "support/HeadlessWorld.h"
 
 using namespace VantorEngine::Serialization;
 
@@ -326,6 +329,17 @@ TEST(AccessorTexts, TheResourceClassInBothLanguages) {
            "\t\t }\n\t }\n}\n",
        })
     EXPECT_NE(source.find(line), std::string::npos) << line << "\n---\n" << source;
+}
+
+TEST(AccessorTexts, TheCSharpFileIsTheSourceText) {
+  TestSupport::TempDir dir;
+  AccessorClass r2 = PreferenceAccessors("<PreferenceKeys><Integer key=\"BestScore\"/></PreferenceKeys>", "keys");
+  GenerateCSharp(r2, dir.Path());
+  std::ifstream in(dir.Path() + "/R2.cs", std::ios::binary);
+  std::ostringstream text;
+  text << in.rdbuf();
+  EXPECT_EQ(text.str(), CSharpSource(r2));
+  EXPECT_EQ(text.str().rfind("namespace VantorEngine.Serialization {\n", 0), 0u);
 }
 
 }  // namespace
