@@ -9,6 +9,7 @@
 #include <future>
 #include <memory>
 #include <mutex>
+#include <ostream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -16,6 +17,11 @@
 #include "host/ads/AdNetwork.h"
 #include "host/system/MainThread.h"
 #include "support/HeadlessWorld.h"
+
+namespace Host {
+// The delivery by name in the test list.
+void PrintTo(AdDelivery delivery, std::ostream* out) { *out << (delivery == AdDelivery::Worker ? "Worker" : "Pumped"); }
+}  // namespace Host
 
 using namespace Host;
 
