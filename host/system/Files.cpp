@@ -350,8 +350,11 @@ FolderLock LockFolder(const std::string& folder) {
   gHeld.known = true;
   gHeld.folder = folder;
 #ifdef __EMSCRIPTEN__
-  // One copy of the program per page, each with its own file system in memory.
-  gHeld.state = FolderLock::Owned;
+  // A page is one copy of the program with a file system of its own in its memory (MEMFS, IDBFS):
+  // no other process works in it, and flock there locks nothing. The page owns every folder it
+  // has; one that does not exist is unlocked, as natively.
+  struct stat st {};
+  gHeld.state = ::stat(folder.c_str(), &st) == 0 && S_ISDIR(st.st_mode) ? FolderLock::Owned : FolderLock::Unlocked;
 #else
   // The folder itself is locked (flock on its descriptor): no lock file to leave behind, and it
   // works in a folder that cannot be written to. The lock goes with the descriptor, so it ends when
