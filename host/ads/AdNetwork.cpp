@@ -310,8 +310,12 @@ class AdCore {
     if (!running) return;
     const bool manual = config.clock == AdClock::Manual;
     const double wallLimit = NowLocked();
+    // On the wall clock only what was queued before the pump: a coarse clock (a browser's) may not
+    // have moved while a handler queued an event due at once.
+    const std::uint64_t lastQueued = sequence;
     pumper = std::this_thread::get_id();
-    while (running && !queue.empty() && queue.front().due <= (manual ? target : wallLimit)) {
+    while (running && !queue.empty() &&
+           (manual ? queue.front().due <= target : queue.front().due <= wallLimit && queue.front().order <= lastQueued)) {
       Entry entry = PopLocked();
       if (manual) now = std::max(now, entry.due);
       std::function<void()> deliver = entry.fire();
