@@ -404,7 +404,7 @@ void BuildGameScene(World& world) {
   auto& woodAnim = Pop(scoreIcon, 1.3f, 0.18f, VantorEngine::Interpolations::EaseType::BackOut);
 
   SceneObject& scoreObject = Ui(world, "Score", canvasObject);
-  Place(scoreObject, {0, 1}, {m + 110 + 12, -m}, {190, row}, {0, 1});
+  Place(scoreObject, {0, 1}, {m + 110 + 20, -m}, {190, row}, {0, 1});
   auto& scoreLabel = Text(world, "ScoreText", scoreObject, "0", 52, TextAnchor::MiddleLeft);
 
   // Under the score: the pop grows it from its top left corner, into the free sky.
@@ -436,11 +436,11 @@ void BuildGameScene(World& world) {
   SceneObject& title = Ui(world, "TitlePanel", canvasObject);
   Stretch(title);
   SceneObject& titleText = Ui(world, "Title", title);
-  Place(titleText, {0.5f, 0.5f}, {0, 140}, {kPanelWidth, 120});
+  Place(titleText, {0.5f, 0.5f}, {0, 140}, {kPanelWidth, 132});
   Text(world, "Text", titleText, "SKARVIK", 110, TextAnchor::MiddleCenter, Color(1, 0.9f, 0.6f));
   SceneObject& hint = Ui(world, "Hint", title);
   Place(hint, {0.5f, 0.5f}, {0, 30}, {kPanelWidth, 84});
-  Text(world, "Text", hint, "Swipe to cut the logs. Never cut a bomb!", 34, TextAnchor::MiddleCenter);
+  Text(world, "Text", hint, "Swipe to cut the logs.\nNever cut a bomb!", 34, TextAnchor::MiddleCenter);
   auto& start = WoodButton(world, "StartButton", title, "Play", {0, -80});
   SceneObject& titleBestObject = Ui(world, "TitleBest", title);
   Place(titleBestObject, {0.5f, 0.5f}, {0, -170}, {kPanelWidth, 56});
