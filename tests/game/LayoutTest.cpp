@@ -329,6 +329,54 @@ TEST_P(Layout, Pictures) {
   Picture("end");
 }
 
+// The reach the camera is sized from, against real flights: the fastest throw across, cut (or not)
+// at heights on its way down, never gets further while it is above the launch line, and the
+// furthest of them gets all but as far.
+using ThrowReach = GameScene;
+
+TEST_F(ThrowReach, HoldsTheFurthestFlightsCutOrNot) {
+  StartWithoutWaves();
+  const float s = Skarvik::Controller::MaxSideways, v = Skarvik::Controller::MaxVelocity;
+  Host::Rect reach = Skarvik::ThrowReach(Skarvik::Controller::MinVelocity, v);
+  EXPECT_FLOAT_EQ(reach.XMin(), -reach.XMax());
+  float furthest = 0, highest = 0;
+  for (float cutAt : {-1.0f, 1.8f, 1.2f, 0.7f, 0.45f, 0.33f, 0.2f, 0.05f}) {
+    SCOPED_TRACE(testing::Message() << "cut at " << cutAt);
+    GameItem& log = LaunchItem("WoodA", v, s, -s);
+    Host::Ref<GameItem> ref(log);
+    bool cut = false;
+    float top = 0;
+    for (int frame = 0; frame < 600 && ref.Get() && ref.Get()->GetSceneObject().ActiveSelf(); ++frame) {
+      Step(1);
+      GameItem* item = ref.Get();
+      if (!item || !item->GetSceneObject().ActiveSelf()) break;
+      Host::Vector3 p = item->GetTransform().Position();
+      if (p.y < GameItem::LaunchLine) break;  // out of the bottom of the view
+      top = std::max(top, p.y);
+      furthest = std::max(furthest, p.x);
+      EXPECT_LE(p.x, reach.XMax() + 0.01f);
+      EXPECT_LE(p.y, reach.YMax() + 0.01f);
+      if (!cut && cutAt > 0 && item->verticalVelocity < 0 && p.y <= cutAt) {
+        item->OnTouch();
+        cut = true;
+      }
+    }
+    highest = std::max(highest, top);
+  }
+  // A cut at the very top of a flight: the kick's height on top of the highest throw.
+  GameItem& topCut = LaunchItem("WoodB", v, 0, 0);
+  Host::Ref<GameItem> ref(topCut);
+  while (ref.Get() && ref.Get()->verticalVelocity > 0) Step(1);
+  ref.Get()->OnTouch();
+  for (int frame = 0; frame < 120 && ref.Get(); ++frame) {
+    Step(1);
+    if (ref.Get()) highest = std::max(highest, ref.Get()->GetTransform().Position().y);
+  }
+  EXPECT_LE(highest, reach.YMax() + 0.01f);
+  EXPECT_GT(highest, reach.YMax() - 0.03f) << "the reach is no taller than the throws need";
+  EXPECT_GT(furthest, reach.XMax() - 0.06f) << "the reach is no wider than the throws need";
+}
+
 INSTANTIATE_TEST_SUITE_P(Screens, Layout, ::testing::ValuesIn(kScreens),
                          [](const auto& info) { return info.param.Name(); });
 
