@@ -40,8 +40,7 @@ class Backend {
   // calls `done` (moved out, not destroyed while running): the callbacks own the run, and ending the
   // run may destroy the backend, so nothing of the backend is touched after `done` returns.
   virtual void DriveFrames(std::function<bool()> frame, std::function<void()> done) {
-    while (frame()) {
-    }
+    while (frame()) {}
     done();
   }
 };

@@ -346,9 +346,8 @@ bool RunSession::State::Prepare() {
     return false;
   }
   seed = options.seed >= 0 ? static_cast<std::uint32_t>(options.seed)
-         : headless
-             ? 0u
-             : static_cast<std::uint32_t>(std::chrono::steady_clock::now().time_since_epoch().count());
+         : headless        ? 0u
+                           : static_cast<std::uint32_t>(std::chrono::steady_clock::now().time_since_epoch().count());
   Random::InitState(seed);
 
   world = std::make_unique<World>();

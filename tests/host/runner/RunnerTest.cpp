@@ -528,11 +528,11 @@ TEST_F(RunnerRun, ABackendThatDrivesFramesLaterEndsTheRunProperly) {
   });
   int quits = 0;
   std::string out = Path("out.txt");
-  int code = Run({"--backend=later", "--seed=9", "--record=" + out, "--replay=" + File("in.txt", kScript)},
-                 [&](World& world) {
-                   WithPlayer()(world);
-                   world.CreateSceneObject("Quit").AddComponent<QuitListener>().quits = &quits;
-                 });
+  int code =
+      Run({"--backend=later", "--seed=9", "--record=" + out, "--replay=" + File("in.txt", kScript)}, [&](World& world) {
+        WithPlayer()(world);
+        world.CreateSceneObject("Quit").AddComponent<QuitListener>().quits = &quits;
+      });
   // Run came back before any frame, and the run goes on.
   EXPECT_EQ(code, 0);
   EXPECT_TRUE(Runner::InProgress());
