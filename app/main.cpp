@@ -28,8 +28,14 @@
 #include "game/Controller.h"
 #include "game/Model.h"
 #include "host/ads/AdNetwork.h"
+#ifdef __EMSCRIPTEN__
+#include <emscripten/emscripten.h>
+
+#include "host/backends/web/WebBackend.h"
+#else
 #include "host/backends/desktop/DesktopBackend.h"
 #include "host/backends/offscreen/OffscreenBackend.h"
+#endif
 #include "host/runner/Runner.h"
 #include "host/scene/Time.h"
 #include "host/scene/World.h"
@@ -170,11 +176,16 @@ void PrintScore() {
 }  // namespace
 
 int main(int argc, char** argv) {
+  Host::RunOptions defaults;
+#ifdef __EMSCRIPTEN__
+  Host::Runner::RegisterBackend("web", Host::MakeWebBackend);
+  defaults.backend = "web";
+#else
   Host::Runner::RegisterBackend("desktop", Host::MakeDesktopBackend);
   Host::Runner::RegisterBackend("offscreen", Host::MakeOffscreenBackend);
-  Host::RunOptions defaults;
   bool display = std::getenv("DISPLAY") || std::getenv("WAYLAND_DISPLAY");
   if (display) defaults.backend = "desktop";
+#endif
   Host::ApplicationSettings settings = Host::Application::ParseSettings(argc, argv);
   Host::RunOptions host = Host::Runner::ParseOptions(settings.unusedArguments, defaults);
   GameOptions game = ParseGameOptions(host);
@@ -227,6 +238,11 @@ int main(int argc, char** argv) {
         }
       },
       defaults);
+#ifdef __EMSCRIPTEN__
+  // The browser's animation frames run the game from here on: main's locals (the network, the
+  // options the setup holds) stay, since the runtime lives on without unwinding this frame.
+  if (Host::Runner::InProgress()) emscripten_exit_with_live_runtime();
+#endif
   network.Shutdown();
   if (ProgressWatch::stuck && status == 0) status = 1;
   return status;
