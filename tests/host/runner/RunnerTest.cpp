@@ -519,9 +519,12 @@ TEST_F(RunnerRun, ASessionThatCannotStartEndsWithItsCode) {
 }
 
 TEST_F(RunnerRun, ABackendThatDrivesFramesLaterEndsTheRunProperly) {
-  LaterBackend::Notes notes;
-  LaterBackend* backend = nullptr;
-  Runner::RegisterBackend("later", [&]() -> std::unique_ptr<Backend> {
+  // The factory stays registered after the test: what it fills lives as long.
+  static LaterBackend::Notes notes;
+  static LaterBackend* backend = nullptr;
+  notes = {};
+  backend = nullptr;
+  Runner::RegisterBackend("later", []() -> std::unique_ptr<Backend> {
     auto b = std::make_unique<LaterBackend>(&notes);
     backend = b.get();
     return b;
