@@ -3,6 +3,7 @@
 #include <GLES2/gl2.h>
 #include <emscripten/emscripten.h>
 #include <emscripten/html5.h>
+#include <emscripten/html5_webgl.h>
 
 #include <algorithm>
 #include <cstring>
@@ -62,6 +63,14 @@ struct WebBackend::Impl {
     emscripten_set_canvas_element_size(kCanvas, g.bufferWidth, g.bufferHeight);
     if (device) device->SetTarget(0, g.bufferWidth, g.bufferHeight);
     world.GetInput().SetScreenSize(g.bufferWidth, g.bufferHeight);
+  }
+  // The context is lost: its GL objects are gone with it, so nothing is deleted, and nothing is
+  // drawn until the browser gives it back.
+  void ForgetDevice() {
+    if (!device) return;
+    device->ForgetContext();
+    device.reset();
+    Log::Warning("The browser lost the WebGL context; the game is drawn again when it gives it back");
   }
   bool MakeDevice(World& world) {
     emscripten_webgl_make_context_current(context);
@@ -134,13 +143,7 @@ EM_BOOL OnVisibility(int, const EmscriptenVisibilityChangeEvent* e, void* user) 
 }
 
 EM_BOOL OnContextLost(int, const void*, void* user) {
-  auto& d = *static_cast<WebBackend::Impl*>(user);
-  // Its GL objects are gone with it: nothing to delete, and nothing drawn until it comes back.
-  if (d.device) {
-    d.device->ForgetContext();
-    d.device.reset();
-  }
-  Log::Warning("The browser lost the WebGL context; the game is drawn again when it gives it back");
+  static_cast<WebBackend::Impl*>(user)->ForgetDevice();
   return EM_TRUE;  // the default would be never to give it back
 }
 
@@ -296,6 +299,9 @@ bool WebBackend::PumpEvents(World& world) {
   Impl& d = *mImpl;
   if (!d.open) return false;
   InputState& in = world.GetInput();
+  // The loss is told by an event that may come after frames drawn into the lost context (each
+  // would report an error): the context itself is asked first.
+  if (d.device && emscripten_is_webgl_context_lost(d.context)) d.ForgetDevice();
   if (d.restored) {
     d.restored = false;
     if (d.MakeDevice(world)) Log::Info("The WebGL context is back; everything is drawn again");
