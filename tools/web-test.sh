@@ -19,6 +19,11 @@ for arg in "$@"; do
   esac
 done
 
+if [ "$fixture" = 1 ] && [ "$readme" = 1 ]; then
+  echo "web-test: --readme takes its picture from the game, not from the fixture" >&2
+  exit 2
+fi
+
 tools/setup.sh --web-test
 
 if [ "$fixture" = 1 ]; then

@@ -390,8 +390,15 @@ for (const phone of PHONES) {
       await SetHidden(page, false);
       NoErrors(page, 'the game');
 
-      // The service worker has the build before the next visits.
+      // The service worker has the build before the next visits, and the browser would install the
+      // page as an app.
       await ServiceWorkerReady(page);
+      const manifest = await page.cdp.send('Page.getAppManifest');
+      assert.deepEqual(manifest.errors, [], 'the manifest has errors');
+      const installable = await page.cdp.send('Page.getInstallabilityErrors');
+      // (The test's browser contexts are private windows, where nothing installs: that one is not the page's.)
+      assert.deepEqual(installable.installabilityErrors.filter((e) => e.errorId !== 'in-incognito'), [],
+                       'the page is not installable');
       await page.reload();
       const reloadMs = await WaitForFirstFrame(page, 'reload');
       figures.push(`${phone.name}: navigation to first frame, reload (service worker's cache): ${reloadMs.toFixed(0)} ms`);
@@ -475,7 +482,8 @@ test('a new build replaces the cached one, never mixed with it', { timeout: 9000
     const got = await PageDigests(page, names);
     if (await marker() === '1') {
       assert.deepEqual(got, build1, 'a page of build 1 got a file of build 2');
-      assert.deepEqual(await registration(), { waiting: true, installing: false }, 'build 2 did not install');
+      assert.deepEqual(await registration(), { waiting: true, installing: false },
+                       'build 2 is not waiting: it did not install, or took over a page of build 1');
       // The next visit is build 2: the page has the waiting worker take over, and loads again.
       await page.goto(server.url);
       assert.ok(await WaitInPage(page, () => document.querySelector('meta[name="skarvik-test-build"]') !== null, 20000),
