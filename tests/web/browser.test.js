@@ -108,8 +108,16 @@ async function Shot(page, name, options = {}) {
   await page.screenshot({ path: path.join(ARTIFACTS, `${name}.png`), ...options });
 }
 
+// The game's state, or null while the game cannot tell it yet (still loading, or the hook threw:
+// its message is kept for the time-out's report).
 async function State(page) {
-  const text = await page.evaluate(() => (window.Module && Module.SkarvikState ? Module.SkarvikState() : null));
+  let text;
+  try {
+    text = await page.evaluate(() => (window.Module && Module.SkarvikState ? Module.SkarvikState() : null));
+  } catch (e) {
+    page.lastStateError = e.message;
+    return null;
+  }
   return text === null ? null : JSON.parse(text);
 }
 
@@ -123,7 +131,8 @@ async function WaitForState(page, what, predicate, timeoutMs = 20000) {
     await Sleep(50);
   }
   NoErrors(page, what);
-  throw new Error(`${what}: not reached in ${timeoutMs} ms; last state ${JSON.stringify(last)}`);
+  const why = last === null && page.lastStateError ? ` (Module.SkarvikState: ${page.lastStateError})` : '';
+  throw new Error(`${what}: not reached in ${timeoutMs} ms; last state ${JSON.stringify(last)}${why}`);
 }
 
 // Polls `fn` in the page until it returns true; a navigation in between (the page loading itself
@@ -215,12 +224,21 @@ async function CutALog(page, phone) {
   const steps = 12;
   const before = (await State(page)).score;
   const directions = [[1, 0], [0, 1], [0.7, 0.7], [0.7, -0.7]];
+  const reach = (steps / 2) * stepPx + 60;
+  let restarts = 0;
   for (let attempt = 0; attempt < 16; attempt++) {
     let s = await State(page);
-    if (s.screen !== 'playing') throw new Error(`the game left "playing" while swiping: ${JSON.stringify(s)}`);
     if (s.score > before) return { attempts: attempt, score: s.score };
+    if (s.screen === 'end' && restarts++ < 2) {
+      // A bomb that came into the swipe's way ended the game before any cut: another game.
+      await TapUntil(page, 'play', 'playing', 'tap on Play after a bomb');
+      continue;
+    }
+    if (s.screen !== 'playing') throw new Error(`the game left "playing" while swiping: ${JSON.stringify(s)}`);
+    const bombs = s.items.filter((i) => i.kind === 'bomb');
     let log = s.items.find((i) => CUTTABLE.has(i.kind) && !i.cut && i.y > 60 && i.y < phone.height - 60 &&
-                                  i.x > 60 && i.x < phone.width - 60);
+                                  i.x > 60 && i.x < phone.width - 60 &&
+                                  bombs.every((b) => Math.hypot(b.x - i.x, b.y - i.y) > reach));
     if (!log) {
       await Sleep(50);
       continue;
@@ -237,7 +255,7 @@ async function CutALog(page, phone) {
       s = await State(page);
       const now = Date.now();
       const next = Nearest(s.items, log);
-      if (!next || s.screen !== 'playing') break;
+      if (!next || s.screen !== 'playing' || s.score > before) break;
       if (now > t) v = { x: (next.x - log.x) / (now - t), y: (next.y - log.y) / (now - t) };
       log = next;
       t = now;
