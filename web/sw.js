@@ -16,9 +16,12 @@
 // - So a new build waits until no page uses the old one, or until the one open page asks it to
 //   take over before it has loaded any of the game's files ("take-over" below); that page then
 //   loads again, wholly from the new build: the next visit starts the new build. With other pages
-//   of the game open it keeps waiting, and they keep the build they started with.
+//   of the game open it keeps waiting, and they keep the build they started with. (The browser
+//   may hold the change back while the old worker still answers a request; should it come while
+//   the page loads the game, the page loads again rather than go on with two builds.)
 // - Activate deletes the older caches: no page uses them any more.
-// Files that are not part of the build go to the network as usual.
+// The first visit, with no worker yet, loads from the network as any page does. Files that are not
+// part of the build go to the network as usual.
 'use strict';
 
 const VERSION = '@SKARVIK_SITE_VERSION@';
