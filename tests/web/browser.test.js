@@ -368,6 +368,7 @@ for (const phone of PHONES) {
         return gl ? gl.getParameter(info ? info.UNMASKED_RENDERER_WEBGL : gl.RENDERER) : null;
       });
       assert.ok(webgl, 'WebGL is off in the test browser');
+      if (phone === PHONES[0]) console.log(`# WebGL: ${webgl}`);
       await shot(page, '01-first-frame');
 
       // The page fills the screen and does not scroll.
