@@ -574,6 +574,23 @@ test('a bot game: the address\'s query reaches the game, frames per second', { t
     await page.goto(`${server.url}?bot=1&seed=7&nothing=2`);
     await WaitForFirstFrame(page, 'the bot game');
     assert.deepEqual(await page.evaluate(() => Module.arguments), ['--bot', '--seed=7']);
+    // The page passes only its own names, with values of the right form.
+    const queries = [
+      ['', []],
+      ['?bot', ['--bot']],
+      ['?bot=true', ['--bot']],
+      ['?bot=0', []],
+      ['?bot=yes', []],
+      ['?seed=12&bot-skill=0.5&bot-games=3', ['--seed=12', '--bot-skill=0.5', '--bot-games=3']],
+      ['?seed=-1', []],
+      ['?seed=1%20--editor', []],
+      ['?bot-skill=1e3', []],
+      ['?editor=1', ['--editor']],
+      ['?frames=10&persistent-data-dir=/tmp', []],
+    ];
+    for (const [query, args] of queries) {
+      assert.deepEqual(await page.evaluate((q) => SkarvikArgumentsFromQuery(q), query), args, query);
+    }
     let playing;
     try {
       playing = await WaitForState(page, 'the bot playing', (t) => t.screen === 'playing', 10000);
