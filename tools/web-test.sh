@@ -54,4 +54,4 @@ if [ ! -d tests/web/node_modules/playwright-core ] ||
 fi
 
 node --test tests/web/server.test.js
-node --test-reporter=spec tests/web/browser.test.js
+node tests/web/browser.test.js
