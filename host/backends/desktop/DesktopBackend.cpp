@@ -10,6 +10,7 @@
 #include "host/scene/World.h"
 #include "host/system/Application.h"
 #include "host/system/Log.h"
+#include "host/system/UrlOpener.h"
 
 namespace Host {
 
@@ -18,6 +19,7 @@ struct DesktopBackend::Impl {
   SDL_GLContext context = nullptr;
   std::shared_ptr<RenderDevice> device;
   bool sdlStarted = false;
+  bool urlOpener = false;  // this window installed the desktop's URL opener
   int drawableW = 1, drawableH = 1, windowW = 1, windowH = 1;
   std::map<SDL_FingerID, int> fingers;  // SDL's finger ids to small ones (the first is 0)
   Uint64 start = 0, last = 0;
@@ -97,6 +99,9 @@ bool DesktopBackend::Open(World& world) {
             d.device->Description());
   d.start = d.last = SDL_GetPerformanceCounter();
   d.first = true;
+  // Addresses open in the desktop's browser while a window runs; headless runs open nothing.
+  UrlOpener::SetOpener(&UrlOpener::PlatformOpen);
+  d.urlOpener = true;
   return true;
 }
 
@@ -202,6 +207,10 @@ void DesktopBackend::Present(World& world) {
 
 void DesktopBackend::Close() {
   Impl& d = *mImpl;
+  if (d.urlOpener) {
+    UrlOpener::SetOpener(nullptr);
+    d.urlOpener = false;
+  }
   if (d.context) {
     SDL_GL_MakeCurrent(d.window, d.context);
     d.device.reset();  // GL objects go while their context lives; the renderer stops drawing

@@ -15,6 +15,7 @@
 #include "host/render/SceneRenderer.h"
 #include "host/scene/World.h"
 #include "host/system/Log.h"
+#include "host/system/UrlOpener.h"
 
 namespace Host {
 
@@ -288,6 +289,8 @@ bool WebBackend::Open(World& world) {
   SetCallbacks(&d, true);
   InstallPage();
   d.open = true;
+  // Addresses open in a new tab of the browser.
+  UrlOpener::SetOpener(&UrlOpener::PlatformOpen);
   d.start = d.last = emscripten_performance_now();
   d.firstFrame = true;
   Log::Info("Canvas open: " + std::to_string(d.geometry.bufferWidth) + "x" + std::to_string(d.geometry.bufferHeight) +
@@ -372,6 +375,7 @@ void WebBackend::DriveFrames(std::function<bool()> frame, std::function<void()> 
 void WebBackend::Close() {
   Impl& d = *mImpl;
   if (d.open) {
+    UrlOpener::SetOpener(nullptr);
     SetCallbacks(&d, false);
     RemovePage();
     d.open = false;
