@@ -1,6 +1,5 @@
 #include "ui/Toast.h"
 
-#include <cmath>
 
 #include "engine/core/Vantor.h"
 #include "host/input/Input.h"
