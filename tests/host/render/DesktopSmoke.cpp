@@ -22,6 +22,7 @@
 #include "host/scene/World.h"
 #include "host/system/Application.h"
 #include "host/system/Log.h"
+#include "host/system/UrlOpener.h"
 #include "host/ui/Button.h"
 
 // The window system's libraries keep some allocations to the end of the process on purpose. They
@@ -153,6 +154,8 @@ int Direct() {
     std::fprintf(stderr, "the window did not open\n");
     return 3;
   }
+  // The window opens addresses in the desktop's browser; closed, nothing opens them.
+  Check(UrlOpener::HasOpener(), "the window installed the desktop's URL opener");
   Results results;
   bool pictureChecked = false;
   BuildScene(world, results, [&](std::int64_t frame) {
@@ -192,6 +195,7 @@ int Direct() {
   long long frames = Runner::Loop(world, backend, 100000);
   world.SendApplicationQuit();
   backend.Close();
+  Check(!UrlOpener::HasOpener(), "closing the window removed the URL opener");
 
   Check(pictureChecked, "the picture was checked");
   Check(results.clicks == 2, "two clicks (mouse and touch), saw " + std::to_string(results.clicks));
