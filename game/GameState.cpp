@@ -79,6 +79,10 @@ Host::Vector2 ScreenToCssPixels(Host::Vector2 screen, int screenHeight, float pi
 }
 
 std::string GameStateJson(float pixelRatio) {
+  // The page may ask while the app is still loading, before there is a world.
+  if (!Host::World::HasCurrent())
+    return "{\"screen\":\"title\",\"score\":0,\"best\":0,\"lives\":0,\"frame\":0,\"items\":[],"
+           "\"buttons\":{\"play\":null,\"pause\":null}}";
   Controller* controller = Controller::Instance();
   const Model* model = controller ? controller->model.Get() : nullptr;
   const View* view = controller ? controller->view.Get() : nullptr;

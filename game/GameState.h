@@ -10,8 +10,8 @@
 //
 // "play" is the control that starts or resumes a game (Play, Play again or Resume, whichever can be
 // pressed now), "pause" the pause control; either is null when a tap on it would not press it
-// (hidden, not yet interactable while its panel comes in, or under another panel or the advert card). Before the game scene exists the state is the title's with
-// nothing in it.
+// (hidden, not yet interactable while its panel comes in, or under another panel or the advert card).
+// Before the game scene (or any world) exists the state is the title's with nothing in it.
 
 #include <string>
 

@@ -248,4 +248,12 @@ TEST_F(NoGame, BeforeTheSceneTheStateIsAnEmptyTitle) {
   EXPECT_FALSE(s.pause);
 }
 
+TEST(GameStateWithoutAWorld, IsAnEmptyTitle) {
+  State s = State::Parse(Skarvik::GameStateJson(1));
+  EXPECT_EQ(s.screen, "title");
+  EXPECT_EQ(s.frame, 0);
+  EXPECT_TRUE(s.items.empty());
+  EXPECT_FALSE(s.play);
+}
+
 }  // namespace
