@@ -17,6 +17,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -28,8 +29,10 @@
 #include "game/Controller.h"
 #include "game/Model.h"
 #include "host/ads/AdNetwork.h"
+#ifndef __EMSCRIPTEN__
 #include "host/backends/desktop/DesktopBackend.h"
 #include "host/backends/offscreen/OffscreenBackend.h"
+#endif
 #include "host/runner/Runner.h"
 #include "host/scene/Time.h"
 #include "host/scene/World.h"
@@ -170,8 +173,11 @@ void PrintScore() {
 }  // namespace
 
 int main(int argc, char** argv) {
+#ifndef __EMSCRIPTEN__
+  // The web has neither a desktop window nor the EGL capture.
   Host::Runner::RegisterBackend("desktop", Host::MakeDesktopBackend);
   Host::Runner::RegisterBackend("offscreen", Host::MakeOffscreenBackend);
+#endif
   Host::RunOptions defaults;
   bool display = std::getenv("DISPLAY") || std::getenv("WAYLAND_DISPLAY");
   if (display) defaults.backend = "desktop";
@@ -195,10 +201,14 @@ int main(int argc, char** argv) {
     return 1;
   }
 
-  // The advert network lives as long as the run; its thread is joined before the app ends.
+  // The advert network lives as long as the run; its thread is joined before the app ends. The web
+  // build has no threads (no -pthread): no adverts there yet.
+  std::unique_ptr<Host::AdNetwork> network;
+#ifndef __EMSCRIPTEN__
   Host::AdNetworkConfig adverts;
   adverts.clock = game.headless ? Host::AdClock::Manual : Host::AdClock::Wall;
-  Host::AdNetwork network(adverts);
+  network = std::make_unique<Host::AdNetwork>(adverts);
+#endif
 
   int status = Host::Runner::Run(
       argc, argv,
@@ -209,9 +219,9 @@ int main(int argc, char** argv) {
         std::printf("%s\n", VantorEngine::Vantor::Instance()->GetSceneObject().Name().c_str());
         std::fflush(stdout);
         Skarvik::Controller::RegisterEvent(Skarvik::GameEvent::End, &PrintScore);
-        if (game.headless) {
+        if (game.headless && network) {
           auto& clock = world.CreateSceneObject("AdvertClock").AddComponent<AdvertClock>();
-          clock.network = &network;
+          clock.network = network.get();
           world.DontDestroyOnLoad(clock.GetSceneObject());
         }
         if (game.bot) {
@@ -227,7 +237,7 @@ int main(int argc, char** argv) {
         }
       },
       defaults);
-  network.Shutdown();
+  if (network) network->Shutdown();
   if (ProgressWatch::stuck && status == 0) status = 1;
   return status;
 }

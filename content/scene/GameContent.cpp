@@ -320,8 +320,11 @@ void BuildGameScene(World& world) {
   auto& pools = world.CreateSceneObject("PoolManager").AddComponent<VantorEngine::PoolManager>();
   pools.SetPools({{"WoodA", 6}, {"WoodB", 6}, {"WoodC", 6}, {"BigWood", 1}, {"bomb", 4}, {"TextEffect", 4}});
   world.CreateSceneObject("SoundManager").AddComponent<VantorEngine::SoundManager>();
-  // The interstitial between games (it keeps itself alive across scene loads).
+  // The interstitial between games (it keeps itself alive across scene loads). Not on the web yet:
+  // the advert network runs on a thread of its own, and the web build has none.
+#ifndef __EMSCRIPTEN__
   world.CreateSceneObject("Ads").AddComponent<VantorEngine::AdsManager>();
+#endif
   VantorEngine::SoundManager::AddMusic(R::audioclip::Music());
 
   // The camera: landscape, the launch line near the bottom, y = -1 at the bottom edge.

@@ -70,7 +70,14 @@ std::string Application::DefaultPersistentDataPath(const std::string& productNam
   return Files::Join(".", productName + "-data");
 }
 
-std::string Application::DefaultDataPath() { return VANTOR_CONTENT_DIR; }
+// On the web the content is the package the page preloads into the app's file system at /content.
+std::string Application::DefaultDataPath() {
+#ifdef __EMSCRIPTEN__
+  return "/content";
+#else
+  return VANTOR_CONTENT_DIR;
+#endif
+}
 
 const std::string& Application::PersistentDataPath() {
   EnsureConfigured();
