@@ -18,6 +18,8 @@ cmake --build build -j "$jobs" --target content_assets
 export NODE_PATH=/usr/share/nodejs
 emcmake cmake -S . -B build-web -G Ninja -DCMAKE_BUILD_TYPE=Release -DVANTOR_WEB_CONTENT_DIR="$PWD/build/content" >/dev/null
 cmake --build build-web -j "$jobs"
+# What a browser downloads, gzipped, against its budget.
+tools/web-size.sh build-web/site
 if [ "${1:-}" != "--no-tests" ]; then
   ctest --test-dir build-web --output-on-failure -j "$jobs"
 fi
