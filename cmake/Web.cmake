@@ -8,6 +8,7 @@
 # build tree (tools/web-sources.sh) and built here with emscripten, as part of this build.
 
 set(VANTOR_BUILD_BENCH OFF CACHE BOOL "" FORCE)
+set(VANTOR_BUILD_FUZZ OFF CACHE BOOL "" FORCE)
 set(VANTOR_BUILD_CONTENT OFF CACHE BOOL "" FORCE)
 
 # The content the web app packages: a folder made by the native build (`cmake --build build --target
@@ -19,7 +20,6 @@ if(NOT EXISTS "${VANTOR_WEB_CONTENT_DIR}/content.list")
                       "native content first (cmake -S . -B build && cmake --build build --target content_assets), "
                       "or set VANTOR_WEB_CONTENT_DIR")
 endif()
-set(VANTOR_BUILD_FUZZ OFF CACHE BOOL "" FORCE)
 
 # Exceptions are caught in the project (parsing helpers throw), which emscripten leaves off unless
 # told; the memory grows as a native heap does.
