@@ -17,7 +17,6 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -29,7 +28,11 @@
 #include "game/Controller.h"
 #include "game/Model.h"
 #include "host/ads/AdNetwork.h"
-#ifndef __EMSCRIPTEN__
+#ifdef __EMSCRIPTEN__
+#include <emscripten/emscripten.h>
+
+#include "host/backends/web/WebBackend.h"
+#else
 #include "host/backends/desktop/DesktopBackend.h"
 #include "host/backends/offscreen/OffscreenBackend.h"
 #endif
@@ -173,14 +176,16 @@ void PrintScore() {
 }  // namespace
 
 int main(int argc, char** argv) {
-#ifndef __EMSCRIPTEN__
-  // The web has neither a desktop window nor the EGL capture.
+  Host::RunOptions defaults;
+#ifdef __EMSCRIPTEN__
+  Host::Runner::RegisterBackend("web", Host::MakeWebBackend);
+  defaults.backend = "web";
+#else
   Host::Runner::RegisterBackend("desktop", Host::MakeDesktopBackend);
   Host::Runner::RegisterBackend("offscreen", Host::MakeOffscreenBackend);
-#endif
-  Host::RunOptions defaults;
   bool display = std::getenv("DISPLAY") || std::getenv("WAYLAND_DISPLAY");
   if (display) defaults.backend = "desktop";
+#endif
   Host::ApplicationSettings settings = Host::Application::ParseSettings(argc, argv);
   Host::RunOptions host = Host::Runner::ParseOptions(settings.unusedArguments, defaults);
   GameOptions game = ParseGameOptions(host);
@@ -201,14 +206,10 @@ int main(int argc, char** argv) {
     return 1;
   }
 
-  // The advert network lives as long as the run; its thread is joined before the app ends. The web
-  // build has no threads (no -pthread): no adverts there yet.
-  std::unique_ptr<Host::AdNetwork> network;
-#ifndef __EMSCRIPTEN__
+  // The advert network lives as long as the run; its thread is joined before the app ends.
   Host::AdNetworkConfig adverts;
   adverts.clock = game.headless ? Host::AdClock::Manual : Host::AdClock::Wall;
-  network = std::make_unique<Host::AdNetwork>(adverts);
-#endif
+  Host::AdNetwork network(adverts);
 
   int status = Host::Runner::Run(
       argc, argv,
@@ -219,9 +220,9 @@ int main(int argc, char** argv) {
         std::printf("%s\n", VantorEngine::Vantor::Instance()->GetSceneObject().Name().c_str());
         std::fflush(stdout);
         Skarvik::Controller::RegisterEvent(Skarvik::GameEvent::End, &PrintScore);
-        if (game.headless && network) {
+        if (game.headless) {
           auto& clock = world.CreateSceneObject("AdvertClock").AddComponent<AdvertClock>();
-          clock.network = network.get();
+          clock.network = &network;
           world.DontDestroyOnLoad(clock.GetSceneObject());
         }
         if (game.bot) {
@@ -237,7 +238,12 @@ int main(int argc, char** argv) {
         }
       },
       defaults);
-  if (network) network->Shutdown();
+#ifdef __EMSCRIPTEN__
+  // The browser's animation frames run the game from here on: main's locals (the network, the
+  // options the setup holds) stay, since the runtime lives on without unwinding this frame.
+  if (Host::Runner::InProgress()) emscripten_exit_with_live_runtime();
+#endif
+  network.Shutdown();
   if (ProgressWatch::stuck && status == 0) status = 1;
   return status;
 }

@@ -1,8 +1,8 @@
 # The web build (emcmake cmake ... with Debian's emscripten): only what builds for the browser.
-# No desktop window (there is no SDL2 for the web here), no EGL offscreen capture, no tools and no
-# benchmarks. The game and the app build; the content is not made here (its tools are native
-# programs) but taken from the native build's content folder, VANTOR_WEB_CONTENT_DIR, and packaged
-# with the app (app/CMakeLists.txt).
+# No desktop window (there is no SDL2 for the web here), no EGL offscreen capture, no benchmarks; of
+# the tools only the accessor classes' writer, run by node. The game and the app build; the content
+# is not made here (its tools are native programs) but taken from the native build's content folder,
+# VANTOR_WEB_CONTENT_DIR, and packaged with the app (app/CMakeLists.txt).
 #
 # pugixml and Box2D have no web build in Debian: their Debian source packages are unpacked in the
 # build tree (tools/web-sources.sh) and built here with emscripten, as part of this build.
@@ -61,9 +61,12 @@ if(VANTOR_BUILD_TESTS)
   # Tests read their fixtures from the source tree through node's file system, and are run by node
   # (without the fetch that makes emscripten's loader look for the wasm file over the network).
   set(VANTOR_WEB_TEST_LINK_OPTIONS -sNODERAWFS=1 -sEXIT_RUNTIME=1)
-  find_program(VANTOR_NODE node REQUIRED)
-  set(CMAKE_CROSSCOMPILING_EMULATOR ${VANTOR_NODE} --no-experimental-fetch)
 endif()
+
+# Programs the build runs itself (tools/accessorgen) and the tests run under node, with the real file
+# system (-sNODERAWFS=1 on each).
+find_program(VANTOR_NODE node REQUIRED)
+set(CMAKE_CROSSCOMPILING_EMULATOR ${VANTOR_NODE} --no-experimental-fetch)
 
 # Debian's stb headers, seen as <stb/...> without the rest of /usr/include (the host's glibc headers
 # must not reach emscripten's).

@@ -1,5 +1,6 @@
 #include "game/Bot.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "ads/AdsManager.h"
@@ -22,6 +23,19 @@ bool AdvertShowing() { return VantorEngine::AdsManager::Instance() && Host::AdNe
 Host::Vector2 ScreenOf(const Host::Camera& camera, Host::Vector3 world) {
   Host::Vector3 s = camera.WorldToScreenPoint(world);
   return Host::Vector2(s.x, s.y);
+}
+
+// The bot's distances are pixels of a 1280 x 720 screen showing 3.2 units of height; on another
+// screen they follow the size the items are drawn at, so it aims and keeps clear alike.
+float Scale(const Host::Camera& camera) {
+  float units = 2 * camera.HalfExtentsAt(0).y;
+  return units > 0 ? static_cast<float>(camera.PixelHeight()) / units / (720.0f / 3.2f) : 1.0f;
+}
+
+// Items the player can see: on the screen, not beside it or below it.
+bool OnScreen(const Host::Camera& camera, Host::Vector3 world) {
+  Host::Vector3 v = camera.WorldToViewportPoint(world);
+  return v.x > 0.03f && v.x < 0.97f && v.y > 0.0f && v.y < 0.97f;
 }
 }  // namespace
 
@@ -76,6 +90,7 @@ bool Bot::NearBomb(Host::Vector2 screen, float radius) const {
   const View* v = CurrentView();
   Host::Camera* camera = Host::Camera::Main();
   if (!v || !camera) return false;
+  radius *= Scale(*camera);
   bool near = false;
   v->ForEachItemInFlight([&](GameItem& item) {
     if (item.itemType() != ItemType::Bomb || item.isTouched) return;
@@ -87,13 +102,14 @@ bool Bot::NearBomb(Host::Vector2 screen, float radius) const {
 
 GameItem* Bot::ChooseTarget() const {
   const View* v = CurrentView();
-  if (!v) return nullptr;
+  Host::Camera* camera = Host::Camera::Main();
+  if (!v || !camera) return nullptr;
   GameItem* best = nullptr;
   float bestY = 1e9f;
   v->ForEachItemInFlight([&](GameItem& item) {
     if (item.isTouched || item.itemType() == ItemType::Bomb) return;
     Host::Vector3 p = item.GetTransform().Position();
-    if (p.y < -0.75f || p.x < -2.6f || p.x > 2.6f) return;
+    if (!OnScreen(*camera, p)) return;
     // The most urgent: the lowest of those coming down, else the lowest.
     float urgency = p.y + (item.verticalVelocity > 0 ? 3.0f : 0.0f);
     if (urgency < bestY) {
@@ -157,21 +173,26 @@ void Bot::OnFrame() {
     --mCooldown;
     return;
   }
+  // A swipe never slower than the set speed (the game cuts from 20 pixels a frame), and long enough
+  // for a few frames of it on a small screen.
+  float scale = Scale(*camera);
+  float step = swipeSpeed * std::max(1.0f, scale);
   GameItem* target = mTarget.Get();
   if (mPressed) {
-    if (!target || target->isTouched || !target->GetSceneObject().ActiveInHierarchy() || mTravel > 170) {
+    if (!target || target->isTouched || !target->GetSceneObject().ActiveInHierarchy() ||
+        mTravel > std::max(170 * scale, 5 * step)) {
       Release();
       mCooldown = 1 + static_cast<int>(mRandom.Next() * 3);
       return;
     }
     Host::Vector2 aim = ScreenOf(*camera, target->GetTransform().Position());
-    Host::Vector2 next(mPointer.x + mDirection * swipeSpeed, aim.y + mMiss);
+    Host::Vector2 next(mPointer.x + mDirection * step, aim.y + mMiss);
     if (!mCareless && (NearBomb(next, 95) || InLaunchBand(next))) {
       Release();
       mCooldown = 2;
       return;
     }
-    mTravel += swipeSpeed;
+    mTravel += step;
     MoveTo(next);
     return;
   }
@@ -183,8 +204,8 @@ void Bot::OnFrame() {
   Host::Vector2 aim = ScreenOf(*camera, target->GetTransform().Position());
   mDirection = aim.x < static_cast<float>(Host::Screen::Width()) * 0.5f ? -1.0f : 1.0f;
   if (mRandom.Next() < 0.5f) mDirection = -mDirection;
-  mMiss = (1.0f - skill) * (mRandom.Next() * 2 - 1) * 120.0f;  // aim error, pixels
-  Host::Vector2 start(aim.x - mDirection * 80, aim.y + mMiss);
+  mMiss = (1.0f - skill) * (mRandom.Next() * 2 - 1) * 120.0f * scale;  // aim error, pixels
+  Host::Vector2 start(aim.x - mDirection * std::max(80 * scale, 1.5f * step), aim.y + mMiss);
   // Now and then a less skilled player forgets to look for bombs during a swipe.
   float lapse = (1.0f - skill) * (1.0f - skill) * 0.3f;
   mCareless = mRandom.Next() < lapse;

@@ -134,10 +134,10 @@ Host::Routine Controller::LaunchRoutine() {
     m = model.Get();
     View* v = view.Get();
     if (!m || !v) co_return;
-    float minVelocity = 1.65f, maxVelocity = 2.75f;
+    float minVelocity = MinVelocity, maxVelocity = MaxVelocity;
     std::shared_ptr<const Host::ObjectTemplate> tpl = VantorEngine::Extensions::ArrayExtensions::Random(templates);
     if (m->cuttedCount() >= m->bigWoodInterval && m->enableBigWood) {
-      minVelocity = maxVelocity = 2.0f;
+      minVelocity = maxVelocity = BigWoodVelocity;
       tpl = BigWoodTemplate();
       m->enableBigWood = false;
     } else if (Host::Random::Range(0.0f, 1.0f) < m->bombProbability() && bombs < m->maxBomb()) {
@@ -155,7 +155,7 @@ Host::Routine Controller::LaunchRoutine() {
       co_return;
     }
     v->AddItem(*item);
-    float sideways = Host::Random::Range(-1.6f, 1.6f);
+    float sideways = Host::Random::Range(-MaxSideways, MaxSideways);
     float velocity = Host::Random::Range(minVelocity, maxVelocity);
     // From x = -speed at the launch line toward the other side.
     item->Launch(velocity, sideways, -sideways);

@@ -29,6 +29,13 @@ class Controller : public Host::Behaviour {
   // The controller most recently created (nullptr once it is gone).
   static Controller* Instance() { return sInstance.Get(); }
 
+  // The throws: sideways speeds up to this either way (an item starts at x = -speed), upward
+  // speeds in the ordinary range, the big log's fixed.
+  static constexpr float MaxSideways = 1.6f;
+  static constexpr float MinVelocity = 1.65f;
+  static constexpr float MaxVelocity = 2.75f;
+  static constexpr float BigWoodVelocity = 2.0f;
+
   Host::Event<> GameStartEvent;
   Host::Event<> GameEndEvent;
   Host::Event<> GamePauseEvent;

@@ -21,7 +21,7 @@ void GameItem::SetShown(const Host::Ref<Host::SceneObject>& object, bool shown) 
 void GameItem::Launch(float velocity, float sideways, float xStart) {
   verticalVelocity = velocity;
   speed = sideways;
-  GetTransform().SetPosition(Host::Vector3(xStart, 0, 0));
+  GetTransform().SetPosition(Host::Vector3(xStart, LaunchLine, 0));
   if (!spriteRenderer) spriteRenderer = Host::Ref<Host::SpriteRenderer>(GetComponent<Host::SpriteRenderer>());
   OnLaunch();
   if (Host::SpriteRenderer* r = spriteRenderer.Get()) r->SetEnabled(true);
@@ -35,15 +35,15 @@ void GameItem::OnFrame() {
   verticalVelocity += dt * -GRAVITY;
   Host::Transform& t = GetTransform();
   t.SetPosition(t.Position() + Host::Vector3(speed, verticalVelocity, 0) * dt);
-  if (t.Position().y <= -1.0f) {
+  if (t.Position().y <= FallOutLine) {
     OnFallDown();
     VantorEngine::PoolManager::Push(&GetSceneObject());
   }
 }
 
 void GameItem::CutKick() {
-  if (verticalVelocity <= 0.5f) {
-    verticalVelocity = 0.5f;
+  if (verticalVelocity <= KickVelocity) {
+    verticalVelocity = KickVelocity;
     speed *= 0.5f;
   }
 }

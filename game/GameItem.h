@@ -18,6 +18,9 @@ namespace Skarvik {
 class GameItem : public Host::Behaviour {
  public:
   static constexpr float GRAVITY = 2.0f;  // world units per second squared
+  static constexpr float LaunchLine = 0.0f;    // items start their flight at this height
+  static constexpr float FallOutLine = -1.0f;  // and go back to their pool at or below this one
+  static constexpr float KickVelocity = 0.5f;  // the upward speed a cut while falling gives
 
   float verticalVelocity = 0;  // upward speed, units per second
   float speed = 0;             // constant sideways speed, units per second (negative: leftward)

@@ -7,6 +7,7 @@
 #include <functional>
 #include <utility>
 
+#include "codegen/ClassGenerator.h"
 #include "engine/core/Debugger.h"
 #include "engine/core/PreferenceSeam.h"
 #include "host/core/NumberText.h"
@@ -36,63 +37,6 @@ std::unique_ptr<std::array<std::uint8_t, 4>> VP::byteBlock;
 std::vector<float> VP::mFloatValues;
 
 namespace {
-
-// The identifier rules of generated names: a letter a-z/A-Z or "_" first, then letters, "_" and
-// decimal digits, no blank, and not one of the reserved words.
-constexpr std::string_view kReservedWords[] = {
-    "public",    "protected", "private",   "internal", "virtual",   "this",         "const",
-    "readonly",  "lock",      "abstract",  "void",     "new",       "static",       "class",
-    "enum",      "struct",    "interface", "var",      "int",       "float",        "Single",
-    "Single64",  "Single32",  "bool",      "string",   "Exception", "Serializable", "SerializeField",
-    "byte",      "double",    "short",     "long",     "out",       "in",           "ref",
-    "try",       "catch",     "final",     "finally",  "goto",      "List",         "using",
-    "namespace", "params",    "get;",      "set;",     "typeof",    "for",          "foreach",
-    "if",        "else",      "switch",    "case",     "return",    "break",        "continue",
-    "while",     "do",        "throw",     "base",     "where",     "from",         "select",
-    "as",        "nameof",    "is",        "in",       "delegate",  "event",        "null",
-    "true",      "false",     "object",    "sealed",
-};
-
-bool IsAsciiLetter(char32_t c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
-
-// Decimal digits of the Basic Multilingual Plane (each set is ten code points from its zero).
-bool IsDecimalDigit(char32_t c) {
-  static constexpr char32_t zeros[] = {
-      0x0030, 0x0660, 0x06F0, 0x07C0, 0x0966, 0x09E6, 0x0A66, 0x0AE6, 0x0B66, 0x0BE6, 0x0C66, 0x0CE6, 0x0D66,
-      0x0DE6, 0x0E50, 0x0ED0, 0x0F20, 0x1040, 0x1090, 0x17E0, 0x1810, 0x1946, 0x19D0, 0x1A80, 0x1A90, 0x1B50,
-      0x1BB0, 0x1C40, 0x1C50, 0xA620, 0xA8D0, 0xA900, 0xA9D0, 0xA9F0, 0xAA50, 0xABF0, 0xFF10,
-  };
-  for (char32_t z : zeros) {
-    if (c >= z && c < z + 10) return true;
-  }
-  return false;
-}
-
-// The next code point of UTF-8 text; an invalid byte reads as itself (and is no letter or digit).
-char32_t NextCodePoint(std::string_view s, std::size_t& i) {
-  auto c = static_cast<unsigned char>(s[i]);
-  int extra = c >= 0xF0 ? 3 : c >= 0xE0 ? 2 : c >= 0xC0 ? 1 : 0;
-  if (i + static_cast<std::size_t>(extra) >= s.size()) extra = 0;
-  char32_t cp = extra == 0 ? c : c & (0x3F >> extra);
-  for (int k = 1; k <= extra; ++k)
-    cp = cp << 6 | (static_cast<unsigned char>(s[i + static_cast<std::size_t>(k)]) & 0x3F);
-  i += static_cast<std::size_t>(extra) + 1;
-  return cp;
-}
-
-std::optional<std::string> FindErrorInFieldName(std::string_view name) {
-  if (name.empty()) return "EMPTY_FIELD_NAME_ERROR";
-  if (name.find(' ') != std::string_view::npos) return "SPACE_ERROR";
-  if (!IsAsciiLetter(static_cast<unsigned char>(name[0])) && name[0] != '_') return "UNAUTHORIZED__START_CHAR_ERROR";
-  for (std::size_t i = 0; i < name.size();) {
-    char32_t c = NextCodePoint(name, i);
-    if (!IsAsciiLetter(c) && c != '_' && !IsDecimalDigit(c)) return "UNAUTHORIZED_CHAR_ERROR";
-  }
-  for (std::string_view w : kReservedWords) {
-    if (w == name) return "CSHARP_RESERVED_WORD_ERROR";
-  }
-  return std::nullopt;
-}
 
 // Keys and texts the file can hold: UTF-8 of at most 2^31 - 1 bytes. The writer refuses anything
 // else, so a stored value that is not such a text would make every later save fail.
@@ -356,7 +300,7 @@ std::optional<std::string> VP::FindErrorInEntry(const IPref& entry) {
       if (other.get() != &entry && other->Key() == entry.Key()) return "PREF_DUPLICATION_ERROR";
     }
   }
-  return FindErrorInFieldName(entry.Key());
+  return ClassField::FindErrorInFieldName(entry.Key());
 }
 
 std::string VP::DescribeEntry(PrefType type, const std::string& key, const std::string& value) {

@@ -96,7 +96,8 @@ class VP {
     // The key begins and ends with "___" (hidden entries and framework keys).
     virtual bool IsHiddenPref() const = 0;
     // The authoring check of the key: false, with ErrorMessage set to the reason, when another entry
-    // of the same list has the same key or the key is not an identifier.
+    // of the same list has the same key or the key is not an identifier by the source generator's
+    // rules (ClassField::FindErrorInFieldName, codegen/ClassGenerator.h).
     virtual bool IsValid() = 0;
     // Absent unless IsValid found a fault.
     virtual std::optional<std::string> ErrorMessage() const = 0;

@@ -1,5 +1,6 @@
 #pragma once
-// The resource registry, its release database and the accessor class R.
+// The resource registry, its release database and the accessor class R (written by the build:
+// link VantorAccessors).
 
 #include "resources/KeyValue.h"
 #include "resources/R.h"

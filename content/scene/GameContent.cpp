@@ -1,5 +1,6 @@
 #include "content/scene/GameContent.h"
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -14,6 +15,7 @@
 #include "game/GameItem.h"
 #include "game/Hud.h"
 #include "game/Model.h"
+#include "game/Playfield.h"
 #include "game/View.h"
 #include "host/physics/Physics.h"
 #include "host/presentation/Camera.h"
@@ -21,6 +23,7 @@
 #include "host/presentation/Graphic.h"
 #include "host/presentation/RectTransform.h"
 #include "host/presentation/Renderer.h"
+#include "host/presentation/ScreenFit.h"
 #include "host/presentation/WorldText.h"
 #include "host/resources/Resources.h"
 #include "host/scene/Template.h"
@@ -105,6 +108,10 @@ const LogLook kLogs[] = {
 };
 
 constexpr int kItemOrder = 10;
+constexpr float kBombScale = 0.19f;
+// Panels stay inside the short side's square less the margins, and below the HUD's two rows.
+constexpr float kPanelWidth = UiShortSide - 2 * UiMargin;
+constexpr Vector2 kBoardSize{600, 400};
 
 SceneObject& Child(SceneObject& parent, const char* name) {
   SceneObject& o = parent.GetWorld().CreateSceneObject(name);
@@ -164,7 +171,7 @@ void BuildLog(SceneObject& root, const LogLook& look) {
 void BuildBomb(SceneObject& root) {
   root.SetLayer(ItemLayer);
   root.AddComponent<CircleCollider2D>().SetRadius(0.2f);
-  auto& body = SpriteChild(root, "Sprite", R::sprite::Bomb(), 0.19f, kItemOrder);
+  auto& body = SpriteChild(root, "Sprite", R::sprite::Bomb(), kBombScale, kItemOrder);
   // The explosion: a growing flash of stars and dark debris.
   SceneObject& particle = Child(root, "Particle");
   auto& burst = particle.AddComponent<Skarvik::ChipBurst>();
@@ -281,7 +288,7 @@ VantorEngine::TeskAnimator& Panel(World& world, const char* name, SceneObject& c
   Stretch(dim);
   dim.AddComponent<Image>().SetColor(Color(0.05f, 0.03f, 0.1f, 0.55f));
   board = &Ui(world, "Board", panel);
-  Place(*board, {0.5f, 0.5f}, {0, 0}, {620, 420});
+  Place(*board, {0.5f, 0.5f}, {0, 0}, {kBoardSize.x, kBoardSize.y});
   board->AddComponent<Image>().SetColor(Color(0.2f, 0.12f, 0.08f, 0.92f));
   auto& animator = panel.AddComponent<VantorEngine::TeskAnimator>();
   animator.Initialize();
@@ -312,6 +319,23 @@ void RemoveTemplates() {
 
 void RegisterScenes(World& world) { world.RegisterScene(GameScene, BuildGameScene); }
 
+Rect PlayfieldArea() {
+  // Each kind's reach, widened by half its sprite across and raised by half its height.
+  float halfWidth = 0, top = 0;
+  auto add = [&](Rect reach, Ref<Sprite> sprite, float scale) {
+    Vector2 half = sprite ? sprite.Get()->Size() * (0.5f * scale) : Vector2(0, 0);
+    halfWidth = std::max(halfWidth, reach.XMax() + half.x);
+    top = std::max(top, reach.YMax() + half.y);
+  };
+  Rect thrown = Skarvik::ThrowReach(Skarvik::Controller::MinVelocity, Skarvik::Controller::MaxVelocity);
+  // The big log is thrown at one speed; its repeated hits before the reveal halve its sideways
+  // speed each time, so it never gets as far as an ordinary log.
+  Rect big = Skarvik::ThrowReach(Skarvik::Controller::BigWoodVelocity, Skarvik::Controller::BigWoodVelocity);
+  for (const LogLook& look : kLogs) add(look.type == ItemType::BigWood ? big : thrown, look.whole(), look.scale);
+  add(thrown, R::sprite::Bomb(), kBombScale);
+  return {-halfWidth, Skarvik::GameItem::LaunchLine, 2 * halfWidth, top - Skarvik::GameItem::LaunchLine};
+}
+
 void BuildGameScene(World& world) {
   World::CreationBatch batch(world);
   using VantorEngine::Interpolations::TransformInterpolation;
@@ -320,28 +344,29 @@ void BuildGameScene(World& world) {
   auto& pools = world.CreateSceneObject("PoolManager").AddComponent<VantorEngine::PoolManager>();
   pools.SetPools({{"WoodA", 6}, {"WoodB", 6}, {"WoodC", 6}, {"BigWood", 1}, {"bomb", 4}, {"TextEffect", 4}});
   world.CreateSceneObject("SoundManager").AddComponent<VantorEngine::SoundManager>();
-  // The interstitial between games (it keeps itself alive across scene loads). Not on the web yet:
-  // the advert network runs on a thread of its own, and the web build has none.
-#ifndef __EMSCRIPTEN__
+  // The interstitial between games (it keeps itself alive across scene loads).
   world.CreateSceneObject("Ads").AddComponent<VantorEngine::AdsManager>();
-#endif
   VantorEngine::SoundManager::AddMusic(R::audioclip::Music());
 
-  // The camera: landscape, the launch line near the bottom, y = -1 at the bottom edge.
+  // The camera shows the whole playfield at any screen shape, standing on its bottom edge (the
+  // launch line): a tall screen has sky to spare above, a very wide one room at the sides.
   SceneObject& cameraObject = world.CreateSceneObject("Main Camera");
   cameraObject.SetTag("MainCamera");
-  cameraObject.GetTransform().SetPosition(Vector3(0, CameraY, -10));
+  cameraObject.GetTransform().SetPosition(Vector3(0, 1, -10));
   auto& camera = cameraObject.AddComponent<Camera>();
   camera.SetOrthographic(true);
-  camera.SetOrthographicSize(CameraHalfHeight);
   camera.SetBackgroundColor(Color(0.16f, 0.1f, 0.24f));
+  auto& fit = cameraObject.AddComponent<CameraFit>();
+  fit.SetArea(PlayfieldArea());
+  fit.SetAlignment({0.5f, 0});
 
-  SceneObject& backdrop = world.CreateSceneObject("Backdrop");
-  backdrop.GetTransform().SetPosition(Vector3(0, CameraY, 10));
-  backdrop.GetTransform().SetLocalScale(Vector3(0.31f, 0.31f, 1));  // 1920 x 1080 pixels cover 5.95 x 3.35
+  // The backdrop covers the whole view; as the camera's child it shakes with it, so no edge shows.
+  SceneObject& backdrop = Child(cameraObject, "Backdrop");
+  backdrop.GetTransform().SetLocalPosition(Vector3(0, 0, 20));
   auto& backdropSprite = backdrop.AddComponent<SpriteRenderer>();
   backdropSprite.SetSprite(R::sprite::Background());
   backdropSprite.SetSortingOrder(-100);
+  backdrop.AddComponent<ViewCover>();
 
   SceneObject& items = world.CreateSceneObject("Items");
   SceneObject& texts = world.CreateSceneObject("TextEffects");
@@ -361,34 +386,44 @@ void BuildGameScene(World& world) {
   swish.SetPlayOnAwake(false);
   blade.AddComponent<Skarvik::BladeTrail>().swish = R::audioclip::BladeEffect();
 
-  // The HUD.
+  // The HUD, on a canvas as many units across its short side as UiShortSide whatever the screen's
+  // shape: everything is laid out inside a square of that side, so it fits held either way. The
+  // score and best stand in the top left corner, the lives and pause in the top right; the panels
+  // sit in the middle, clear of them.
   SceneObject& canvasObject = world.CreateSceneObject("Canvas", std::make_unique<RectTransform>());
   auto& canvas = canvasObject.AddComponent<Canvas>();
   canvas.SetRenderMode(RenderMode::ScreenSpaceOverlay);
-  canvas.SetReferenceResolution(Vector2(1280, 720));
-  canvas.SetMatchWidthOrHeight(0.5f);
+  canvas.SetReferenceResolution(Vector2(UiShortSide, UiShortSide));
+  canvas.SetScreenMatchMode(ScreenMatchMode::ShortSide);
+  constexpr float m = UiMargin;
+  constexpr float row = 72;  // the top row's height
 
   SceneObject& scoreIcon = Ui(world, "ScoreIcon", canvasObject);
-  Place(scoreIcon, {0, 1}, {24, -22}, {110, 38}, {0, 1});
+  Place(scoreIcon, {0, 1}, {m, -m - (row - 38) / 2}, {110, 38}, {0, 1});
   scoreIcon.AddComponent<Image>().SetSprite(R::sprite::WoodA());
   auto& woodAnim = Pop(scoreIcon, 1.3f, 0.18f, VantorEngine::Interpolations::EaseType::BackOut);
 
   SceneObject& scoreObject = Ui(world, "Score", canvasObject);
-  Place(scoreObject, {0, 1}, {150, -4}, {300, 80}, {0, 1});
+  Place(scoreObject, {0, 1}, {m + 110 + 20, -m}, {190, row}, {0, 1});
   auto& scoreLabel = Text(world, "ScoreText", scoreObject, "0", 52, TextAnchor::MiddleLeft);
 
+  // Under the score: the pop grows it from its top left corner, into the free sky.
   SceneObject& bestObject = Ui(world, "Best", canvasObject);
-  Place(bestObject, {0.5f, 1}, {0, -40}, {360, 56});
+  Place(bestObject, {0, 1}, {m, -m - row - 4}, {320, 48}, {0, 1});
   auto& bestLabel = bestObject.AddComponent<Label>();
-  bestLabel.SetFontSize(38);
+  bestLabel.SetFontSize(36);
   bestLabel.SetFontStyle(FontStyle::Bold);
-  bestLabel.SetAlignment(TextAnchor::MiddleCenter);
+  bestLabel.SetAlignment(TextAnchor::MiddleLeft);
   bestLabel.SetColor(Color(1, 0.86f, 0.35f));
   bestLabel.SetRaycastTarget(false);
   Pop(bestObject, 1.5f, 0.5f, VantorEngine::Interpolations::EaseType::ElasticOut);
 
+  auto& pause =
+      CornerButton(world, "PauseButton", canvasObject, {-m, -m}, {row, row}, Color(0.2f, 0.12f, 0.08f, 0.8f), "II");
+  pause.GetSceneObject().SetActive(false);
+
   SceneObject& lives = Ui(world, "Lives", canvasObject);
-  Place(lives, {1, 1}, {-120, -16}, {216, 64}, {1, 1});
+  Place(lives, {1, 1}, {-m - row - 12, -m - (row - 64) / 2}, {216, 64}, {1, 1});
   for (int i = 0; i < 3; ++i) {
     SceneObject& icon = Ui(world, "Life", lives);
     Place(icon, {0, 0.5f}, {36.0f + 72.0f * static_cast<float>(i), 0}, {64, 64});
@@ -397,43 +432,38 @@ void BuildGameScene(World& world) {
     image.SetRaycastTarget(false);
   }
 
-  auto& pause =
-      CornerButton(world, "PauseButton", canvasObject, {-24, -16}, {72, 64}, Color(0.2f, 0.12f, 0.08f, 0.8f), "II");
-  pause.GetSceneObject().SetActive(false);
-
   // Before the first game: the title and the start control.
   SceneObject& title = Ui(world, "TitlePanel", canvasObject);
   Stretch(title);
   SceneObject& titleText = Ui(world, "Title", title);
-  Place(titleText, {0.5f, 0.5f}, {0, 150}, {900, 140});
-  auto& titleLabel = Text(world, "Text", titleText, "SKARVIK", 110, TextAnchor::MiddleCenter, Color(1, 0.9f, 0.6f));
-  (void)titleLabel;
+  Place(titleText, {0.5f, 0.5f}, {0, 140}, {kPanelWidth, 132});
+  Text(world, "Text", titleText, "SKARVIK", 110, TextAnchor::MiddleCenter, Color(1, 0.9f, 0.6f));
   SceneObject& hint = Ui(world, "Hint", title);
-  Place(hint, {0.5f, 0.5f}, {0, 50}, {1000, 60});
-  Text(world, "Text", hint, "Swipe to cut the logs. Never cut a bomb!", 34, TextAnchor::MiddleCenter);
-  auto& start = WoodButton(world, "StartButton", title, "Play", {0, -90});
+  Place(hint, {0.5f, 0.5f}, {0, 30}, {kPanelWidth, 84});
+  Text(world, "Text", hint, "Swipe to cut the logs.\nNever cut a bomb!", 34, TextAnchor::MiddleCenter);
+  auto& start = WoodButton(world, "StartButton", title, "Play", {0, -80});
   SceneObject& titleBestObject = Ui(world, "TitleBest", title);
-  Place(titleBestObject, {0.5f, 0.5f}, {0, -190}, {600, 56});
+  Place(titleBestObject, {0.5f, 0.5f}, {0, -170}, {kPanelWidth, 56});
   auto& titleBest = Text(world, "Text", titleBestObject, "", 38, TextAnchor::MiddleCenter, Color(1, 0.86f, 0.35f));
 
   // The end panel: score, best, play again.
   SceneObject* endBoard = nullptr;
   auto& endPanel = Panel(world, "EndPanel", canvasObject, "EndPanelIn.teskseq", "EndPanelOut.teskseq", endBoard);
   SceneObject& over = Ui(world, "Title", *endBoard);
-  Place(over, {0.5f, 1}, {0, -60}, {600, 80});
+  Place(over, {0.5f, 1}, {0, -56}, {560, 80});
   Text(world, "Text", over, "Game over", 64, TextAnchor::MiddleCenter, Color(1, 0.9f, 0.6f));
   SceneObject& endScore = Ui(world, "EndScore", *endBoard);
-  Place(endScore, {0.5f, 1}, {0, -150}, {600, 60});
+  Place(endScore, {0.5f, 1}, {0, -140}, {560, 60});
   auto& endScoreLabel = Text(world, "Text", endScore, "Score 0", 48, TextAnchor::MiddleCenter);
   SceneObject& endBest = Ui(world, "EndBest", *endBoard);
-  Place(endBest, {0.5f, 1}, {0, -215}, {600, 56});
+  Place(endBest, {0.5f, 1}, {0, -202}, {560, 56});
   auto& endBestLabel = Text(world, "Text", endBest, "Best 0", 40, TextAnchor::MiddleCenter, Color(1, 0.86f, 0.35f));
-  auto& again = WoodButton(world, "PlayAgainButton", *endBoard, "Play again", {0, -130});
+  auto& again = WoodButton(world, "PlayAgainButton", *endBoard, "Play again", {0, -120});
   SceneObject& newBest = Ui(world, "NewBest", *endBoard);
-  Place(newBest, {1, 1}, {30, 20}, {240, 60}, {1, 1});
+  Place(newBest, {1, 1}, {12, 16}, {220, 56}, {1, 1});
   Rt(newBest).SetLocalEulerAngles(Vector3(0, 0, -12));
   newBest.AddComponent<Image>().SetColor(Color(0.85f, 0.2f, 0.15f, 1));
-  Text(world, "Text", newBest, "New best!", 36, TextAnchor::MiddleCenter);
+  Text(world, "Text", newBest, "New best!", 34, TextAnchor::MiddleCenter);
   newBest.SetActive(false);
 
   // The pause panel.
@@ -441,7 +471,7 @@ void BuildGameScene(World& world) {
   auto& pausePanel =
       Panel(world, "PausePanel", canvasObject, "PausePanelIn.teskseq", "PausePanelOut.teskseq", pauseBoard);
   SceneObject& paused = Ui(world, "Title", *pauseBoard);
-  Place(paused, {0.5f, 1}, {0, -90}, {600, 90});
+  Place(paused, {0.5f, 1}, {0, -90}, {560, 90});
   Text(world, "Text", paused, "Paused", 72, TextAnchor::MiddleCenter, Color(1, 0.9f, 0.6f));
   auto& resume = WoodButton(world, "ResumeButton", *pauseBoard, "Resume", {0, -70});
 
@@ -450,13 +480,13 @@ void BuildGameScene(World& world) {
   Stretch(card);
   card.AddComponent<Image>().SetColor(Color(0.08f, 0.08f, 0.1f, 0.97f));
   SceneObject& cardText = Ui(world, "Text", card);
-  Place(cardText, {0.5f, 0.5f}, {0, 40}, {900, 80});
+  Place(cardText, {0.5f, 0.5f}, {0, 40}, {kPanelWidth, 80});
   auto& countdown = Text(world, "Text", cardText, "Advertisement", 48, TextAnchor::MiddleCenter);
   SceneObject& cardNote = Ui(world, "Note", card);
-  Place(cardNote, {0.5f, 0.5f}, {0, -30}, {900, 50});
+  Place(cardNote, {0.5f, 0.5f}, {0, -40}, {kPanelWidth, 80});
   Text(world, "Text", cardNote, "(a test advert from the simulated network)", 28, TextAnchor::MiddleCenter,
        Color(0.7f, 0.7f, 0.75f));
-  auto& close = CornerButton(world, "Close", card, {-24, -20}, {64, 64}, Color(0.3f, 0.3f, 0.35f, 1), "X");
+  auto& close = CornerButton(world, "Close", card, {-UiMargin, -UiMargin}, {64, 64}, Color(0.3f, 0.3f, 0.35f, 1), "X");
   card.SetActive(false);
 
   // The game: its state, its view and its controller.

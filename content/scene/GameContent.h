@@ -15,10 +15,15 @@ inline constexpr const char* GameScene = "Game";
 // Items fly on this layer; the blade's point query looks only there.
 inline constexpr int ItemLayer = 8;
 
-// The world frame the camera shows: the launch line y = 0 near the bottom, y = -1 at the bottom
-// edge, room above for the highest throw (about 1.9 units).
-inline constexpr float CameraY = 0.6f;
-inline constexpr float CameraHalfHeight = 1.6f;
+// The UI is laid out on a canvas whose short side is this many units at any screen shape, with
+// this margin from the screen's edges (a thirtieth of the short side).
+inline constexpr float UiShortSide = 720;
+inline constexpr float UiMargin = 24;
+
+// The world rectangle the camera always shows: where the throws take the items (every template's
+// sprite, whole, from its launch until it falls back to the launch line), standing on the launch
+// line, which is the view's bottom edge. Needs the content (the sprites' sizes).
+Host::Rect PlayfieldArea();
 
 void RegisterTemplates();
 void RemoveTemplates();

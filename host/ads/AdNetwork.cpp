@@ -4,6 +4,7 @@
 #include <chrono>
 #include <exception>
 #include <random>
+#include <system_error>
 #include <type_traits>
 
 #include "host/system/Log.h"
@@ -44,19 +45,39 @@ class AdCore {
   explicit AdCore(const AdNetworkConfig& config)
       : config(config), rng(config.seed), start(std::chrono::steady_clock::now()) {}
 
-  void Start() {
-    std::lock_guard<std::mutex> g(mutex);
+  // Starts delivering: the worker thread, or the main thread's frame callback that pumps the
+  // network. Where no thread can be started the network is pumped instead; the delivery used.
+  AdDelivery Start(const std::shared_ptr<AdCore>& self) {
+    std::unique_lock<std::mutex> lock(mutex);
     running = true;
-    worker = std::thread([this] { Run(); });
-    workerId = worker.get_id();
+    if (config.delivery == AdDelivery::Worker) {
+      try {
+        worker = std::thread([this] { Run(); });
+        workerId = worker.get_id();
+        return AdDelivery::Worker;
+      } catch (const std::system_error& e) {
+        Report(LogLevel::Warning, std::string("The advert network could not start its thread (") + e.what() +
+                                      "); its events come each frame on the main thread");
+      }
+    }
+    pumped = true;
+    lock.unlock();
+    std::weak_ptr<AdCore> weak = self;
+    const std::uint64_t token = MainThread::AddFrameCallback([weak] {
+      if (auto core = weak.lock()) core->PumpFromFrame();
+    });
+    lock.lock();
+    frameCallback = token;
+    return AdDelivery::Pumped;
   }
 
   void Stop() {
     std::vector<Entry> dropped;
+    std::uint64_t callback = 0;
     {
-      std::lock_guard<std::mutex> g(mutex);
-      if (stopping || !worker.joinable()) return;
-      if (std::this_thread::get_id() == workerId) {
+      std::unique_lock<std::mutex> lock(mutex);
+      if (stopping || !running) return;
+      if (InHandler()) {
         Report(LogLevel::Error, "The advert network cannot be shut down from one of its own handlers");
         return;
       }
@@ -65,6 +86,13 @@ class AdCore {
       dropped.swap(queue);
       screen = AdScreen{};
       screenClose = nullptr;
+      callback = std::exchange(frameCallback, 0);
+      // A pump on another thread stops after the handler it is running, which ends first.
+      if (pumped) idle.wait(lock, [&] { return delivering == 0 && pumper == std::thread::id{}; });
+    }
+    if (pumped) {
+      MainThread::RemoveFrameCallback(callback);
+      return;
     }
     wake.notify_all();
     idle.notify_all();
@@ -83,7 +111,11 @@ class AdCore {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   }
 
-  bool OnWorker() const { return std::this_thread::get_id() == workerId; }
+  // Whether the calling thread is inside one of the network's handlers (under the lock).
+  bool InHandler() const {
+    if (pumped) return pumper == std::this_thread::get_id();
+    return std::this_thread::get_id() == workerId;
+  }
 
   // Queues `fire` to run `delay` seconds from now (under the lock). Delays are kept within what the
   // wall clock's wait can express; a negative or NaN one means now.
@@ -96,7 +128,7 @@ class AdCore {
     // sooner. On the manual clock nothing later than the clock's target is due before an Advance
     // reaches it, and Advance wakes the worker then.
     const Entry& first = queue.front();
-    if (first.order != sequence) return;
+    if (pumped || first.order != sequence) return;
     if (config.clock == AdClock::Manual && first.due > target) return;
     wake.notify_one();
   }
@@ -264,8 +296,43 @@ class AdCore {
   }
 
   void WaitIdle(std::unique_lock<std::mutex>& lock) {
+    if (pumped) return PumpLocked(lock);
     const double limit = config.clock == AdClock::Manual ? target : NowLocked();
     idle.wait(lock, [&] { return IdleLocked(limit); });
+  }
+
+  // Pumped delivery: raises on the calling thread, one at a time and in order of due time, every
+  // event due by the clock's target (manual) or by the time of the call (wall clock; what a handler
+  // makes due waits for the next pump, so handlers that keep making events cannot hold the frame).
+  void PumpLocked(std::unique_lock<std::mutex>& lock) {
+    // A pump on another thread (natively) finishes first: handlers never run two at a time.
+    idle.wait(lock, [&] { return pumper == std::thread::id{}; });
+    if (!running) return;
+    const bool manual = config.clock == AdClock::Manual;
+    const double wallLimit = NowLocked();
+    // On the wall clock only what was queued before the pump: a coarse clock (a browser's) may not
+    // have moved while a handler queued an event due at once.
+    const std::uint64_t lastQueued = sequence;
+    pumper = std::this_thread::get_id();
+    while (running && !queue.empty() &&
+           (manual ? queue.front().due <= target : queue.front().due <= wallLimit && queue.front().order <= lastQueued)) {
+      Entry entry = PopLocked();
+      if (manual) now = std::max(now, entry.due);
+      std::function<void()> deliver = entry.fire();
+      if (deliver) DeliverLocked(lock, deliver);
+    }
+    if (manual && running) now = std::max(now, target);
+    pumper = std::thread::id{};
+    idle.notify_all();
+  }
+
+  // The main thread's frame callback: a frame with nothing due costs one look at the queue.
+  void PumpFromFrame() {
+    std::unique_lock<std::mutex> lock(mutex);
+    if (!running || pumper != std::thread::id{}) return;
+    const double limit = config.clock == AdClock::Manual ? target : NowLocked();
+    if (queue.empty() || queue.front().due > limit) return;
+    PumpLocked(lock);
   }
 
   std::mutex mutex;
@@ -282,6 +349,9 @@ class AdCore {
   std::vector<AdLoadRecord> loads;
   std::thread worker;
   std::thread::id workerId;
+  bool pumped = false;         // no worker: events are raised by whoever pumps the network
+  std::thread::id pumper;      // the thread pumping now, if any
+  std::uint64_t frameCallback = 0;
 
   AdScreen screen;
   double screenSince = 0;
@@ -297,30 +367,39 @@ class AdCore {
   };
   static bool Later(const Entry& a, const Entry& b) { return a.due != b.due ? a.due > b.due : a.order > b.order; }
 
+  Entry PopLocked() {
+    std::pop_heap(queue.begin(), queue.end(), Later);
+    Entry entry = std::move(queue.back());
+    queue.pop_back();
+    return entry;
+  }
+
+  // Calls what an event delivers with the lock released.
+  void DeliverLocked(std::unique_lock<std::mutex>& lock, std::function<void()>& deliver) {
+    ++delivering;
+    lock.unlock();
+    try {
+      deliver();
+    } catch (const std::exception& e) {
+      Report(LogLevel::Error, std::string("An advert event handler failed: ") + e.what());
+    } catch (...) {
+      Report(LogLevel::Error, "An advert event handler failed");
+    }
+    deliver = nullptr;  // what the handlers captured goes before the lock is taken again
+    lock.lock();
+    --delivering;
+  }
+
   void Run() {
     std::unique_lock<std::mutex> lock(mutex);
     while (!stopping) {
       const bool manual = config.clock == AdClock::Manual;
       const double limit = manual ? target : NowLocked();
       if (!queue.empty() && queue.front().due <= limit) {
-        std::pop_heap(queue.begin(), queue.end(), Later);
-        Entry entry = std::move(queue.back());
-        queue.pop_back();
+        Entry entry = PopLocked();
         if (manual) now = std::max(now, entry.due);
         std::function<void()> deliver = entry.fire();
-        if (!deliver) continue;
-        ++delivering;
-        lock.unlock();
-        try {
-          deliver();
-        } catch (const std::exception& e) {
-          Report(LogLevel::Error, std::string("An advert event handler failed: ") + e.what());
-        } catch (...) {
-          Report(LogLevel::Error, "An advert event handler failed");
-        }
-        deliver = nullptr;  // what the handlers captured goes before the lock is taken again
-        lock.lock();
-        --delivering;
+        if (deliver) DeliverLocked(lock, deliver);
         continue;
       }
       if (manual) now = std::max(now, target);
@@ -400,7 +479,7 @@ bool RewardedVideoAd::Show() { return mCore->Show(*this); }
 AdNetwork::AdNetwork(AdNetworkConfig config)
     : mConfig(std::move(config)), mCore(std::make_shared<detail::AdCore>(mConfig)) {
   mVideo = mCore->MakeVideo(mCore);
-  mCore->Start();
+  mConfig.delivery = mCore->Start(mCore);
   std::lock_guard<std::mutex> g(NetworksLock());
   Networks().push_back(this);
 }
@@ -447,8 +526,13 @@ void AdNetwork::Advance(double seconds) {
     return;
   }
   std::unique_lock<std::mutex> lock(mCore->mutex);
-  if (mCore->OnWorker()) {
+  if (mCore->InHandler()) {
     Report(LogLevel::Error, "AdNetwork::Advance cannot be called from an advert event handler");
+    return;
+  }
+  if (mCore->pumped) {
+    if (seconds > 0) mCore->target += seconds;
+    mCore->PumpLocked(lock);
     return;
   }
   if (mCore->AdvanceLocked(seconds)) return;
@@ -462,7 +546,7 @@ void AdNetwork::Advance(double seconds) {
 
 void AdNetwork::WaitIdle() {
   std::unique_lock<std::mutex> lock(mCore->mutex);
-  if (mCore->OnWorker()) {
+  if (mCore->InHandler()) {
     Report(LogLevel::Error, "AdNetwork::WaitIdle cannot be called from an advert event handler");
     return;
   }

@@ -6,7 +6,8 @@
 //   or a request without an ad unit id).
 // - Every event (loaded, failed to load, opened, rewarded, closed) is raised on the network's own
 //   worker thread, never on the caller's. Code that must touch the game has to post the work to the
-//   main thread itself (Host::MainThread::Post).
+//   main thread itself (Host::MainThread::Post). Where there are no threads (the web build) the
+//   network is pumped instead (AdDelivery::Pumped, below).
 // - Showing an advert makes it modal: the network reports it as on screen until it is closed, by
 //   Close() (the app or its UI) or by the network (an interstitial after its display time, a
 //   rewarded video when it has played to its end). A video that plays to its end raises the reward
@@ -28,6 +29,14 @@
 // Threads: every operation is safe from any thread. Handlers run on the worker thread, one at a time
 // and in order of due time. A handler may use the network and its ad objects, but must not call
 // Advance, WaitIdle or Shutdown (those wait for the worker and are refused there).
+//
+// Pumped delivery (AdDelivery::Pumped, the default on the web, which has no threads): there is no
+// worker. The same events, in the same order and with the same lifetime, modal screen and reward
+// rules, are raised on the thread that pumps the network, inside the pump: each frame on the main
+// thread (a frame callback of Host::MainThread, run by the world at the start of every frame), and
+// in Advance and WaitIdle. Nothing is delivered between pumps. On the wall clock a pump delivers
+// what is due when it starts; what its handlers make due comes with the next one. The same calls
+// stay refused in handlers.
 
 #include <condition_variable>
 #include <cstdint>
@@ -203,8 +212,18 @@ class RewardedVideoAd : public std::enable_shared_from_this<RewardedVideoAd> {
 
 enum class AdClock { Wall, Manual };
 
+// Where the events are raised: on the network's worker thread, or by whoever pumps the network
+// (each frame on the main thread, and Advance and WaitIdle). A network asked for a worker where no
+// thread can be started is pumped instead, and says so once in the log.
+enum class AdDelivery { Worker, Pumped };
+
 struct AdNetworkConfig {
   AdClock clock = AdClock::Wall;
+#ifdef __EMSCRIPTEN__
+  AdDelivery delivery = AdDelivery::Pumped;  // the web build has no threads
+#else
+  AdDelivery delivery = AdDelivery::Worker;
+#endif
   double interstitialLatency = 1.5;  // seconds from a load to its result
   double videoLatency = 2.5;
   // How long an interstitial stays on screen unless closed first; 0 or less: until Close().
@@ -232,7 +251,8 @@ struct AdLoadRecord {
 
 class AdNetwork {
  public:
-  // Starts the worker thread. The newest network alive is the current one.
+  // Starts the worker thread (or, pumped, the main thread's frame callback). The newest network
+  // alive is the current one.
   explicit AdNetwork(AdNetworkConfig config = {});
   // Shuts down: the worker is joined, events not yet delivered are dropped.
   ~AdNetwork();
@@ -255,24 +275,27 @@ class AdNetwork {
   // Seconds on the network's clock since it started.
   double Now() const;
   // Manual clock only: moves the clock on by `seconds` and returns once every event due by then has
-  // been delivered, in order of due time.
+  // been delivered, in order of due time (pumped: delivers them on the calling thread).
   void Advance(double seconds);
-  // Returns once every event due by now has been delivered and no handler is running.
+  // Returns once every event due by now has been delivered and no handler is running (pumped:
+  // delivers them on the calling thread).
   void WaitIdle();
 
   // The next `count` loads fail with a network error (a test switch).
   void FailNextLoads(int count);
   std::vector<AdLoadRecord> Loads() const;
+  // The configuration, with the delivery in use.
   const AdNetworkConfig& Config() const { return mConfig; }
 
-  // Stops and joins the worker; pending events are dropped. Safe to call more than once; refused
-  // on the worker thread.
+  // Stops and joins the worker (pumped: waits for a handler running on another thread); pending
+  // events are dropped. Safe to call more than once; refused in a handler.
   void Shutdown();
   bool IsRunning() const;
+  // The worker's id; pumped, the id of no thread.
   std::thread::id WorkerThreadId() const;
 
  private:
-  const AdNetworkConfig mConfig;
+  AdNetworkConfig mConfig;  // set once by the constructor
   std::shared_ptr<detail::AdCore> mCore;
   std::shared_ptr<RewardedVideoAd> mVideo;
 };

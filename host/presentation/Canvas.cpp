@@ -62,8 +62,14 @@ float Canvas::PixelsPerUnit() const {
   }
   if (mReference.x > 0 && mReference.y > 0) {
     Rect r = ScreenRect();
-    float lw = std::log2(std::max(r.width, 1.0f) / mReference.x);
-    float lh = std::log2(std::max(r.height, 1.0f) / mReference.y);
+    float w = std::max(r.width, 1.0f), h = std::max(r.height, 1.0f);
+    switch (mMatchMode) {
+      case ScreenMatchMode::Expand: return std::min(w / mReference.x, h / mReference.y);
+      case ScreenMatchMode::ShortSide: return std::min(w, h) / std::min(mReference.x, mReference.y);
+      case ScreenMatchMode::MatchWidthOrHeight: break;
+    }
+    float lw = std::log2(w / mReference.x);
+    float lh = std::log2(h / mReference.y);
     return std::pow(2.0f, lw + (lh - lw) * mMatch);
   }
   return mScaleFactor;

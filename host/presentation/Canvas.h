@@ -9,7 +9,14 @@
 //   WorldSpace          the canvas is a rect in the world, drawn by its camera (or the main one).
 //
 // The canvas size is the screen size in pixels divided by the scale factor; with a reference
-// resolution the factor follows the screen (0 match: widths, 1: heights, between: a blend).
+// resolution the factor follows the screen, as the screen match mode says:
+//
+//   MatchWidthOrHeight  0 match: widths, 1: heights, between: a blend (of the logarithms)
+//   Expand              the smaller of the two ratios: the whole reference rect fits on the screen,
+//                       the canvas grows along the longer axis
+//   ShortSide           the screen's short side over the reference's: held either way, the canvas
+//                       is as many units across its short side, so what is laid out within a square
+//                       of that side fits at any shape (a phone's portrait and landscape alike)
 
 #include <vector>
 
@@ -22,6 +29,7 @@ class Camera;
 class RectTransform;
 
 enum class RenderMode { ScreenSpaceOverlay, ScreenSpaceCamera, WorldSpace };
+enum class ScreenMatchMode { MatchWidthOrHeight, Expand, ShortSide };
 
 class Canvas : public Behaviour {
  public:
@@ -41,6 +49,8 @@ class Canvas : public Behaviour {
   void SetReferenceResolution(Vector2 r) { mReference = r; }
   float MatchWidthOrHeight() const { return mMatch; }
   void SetMatchWidthOrHeight(float m) { mMatch = Mathf::Clamp01(m); }
+  ScreenMatchMode GetScreenMatchMode() const { return mMatchMode; }
+  void SetScreenMatchMode(ScreenMatchMode m) { mMatchMode = m; }
 
   // The mode actually in effect (a camera canvas without a living camera is an overlay).
   RenderMode EffectiveRenderMode() const;
@@ -76,6 +86,7 @@ class Canvas : public Behaviour {
   float mScaleFactor = 1;
   Vector2 mReference;
   float mMatch = 0;
+  ScreenMatchMode mMatchMode = ScreenMatchMode::MatchWidthOrHeight;
 };
 
 // Fades and gates a whole subtree of UI: its alpha multiplies into every graphic below it (nested

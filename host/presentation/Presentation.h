@@ -16,6 +16,7 @@
 #include "host/presentation/PresentationService.h"
 #include "host/presentation/RectTransform.h"
 #include "host/presentation/Renderer.h"
+#include "host/presentation/ScreenFit.h"
 #include "host/presentation/Sprite.h"
 #include "host/presentation/TextLayout.h"
 #include "host/presentation/Texture2D.h"

@@ -284,4 +284,11 @@ std::string RenderDevice::Description() const {
 
 int RenderDevice::TextureCount() const { return static_cast<int>(mImpl->textures.size()); }
 
+void RenderDevice::ForgetContext() {
+  Impl& d = *mImpl;
+  d.ready = false;
+  d.textures.clear();
+  d.program = d.vbo = d.ibo = 0;
+}
+
 }  // namespace Host

@@ -34,6 +34,10 @@ class RenderDevice {
   void Finish();
   std::string Description() const;
   int TextureCount() const;
+  // The context is gone (a browser lost it): forgets every GL object without a GL call, so the
+  // device draws nothing more and can be destroyed without its context. A device made for the
+  // restored context uploads every texture again from the copies the textures keep.
+  void ForgetContext();
 
  private:
   struct Impl;

@@ -32,6 +32,17 @@ class Backend {
   // the run); KeptFrame is the last copy, nothing where the backend shows none.
   virtual void SetKeepFrames(bool on) { (void)on; }
   virtual const CapturedImage* KeptFrame() const { return nullptr; }
+
+  // Drives the run's frames: calls `frame` once per frame until it returns false (the run is
+  // over), then `done` once. This default runs them one after another and returns when the run
+  // has ended. A backend whose frames come from elsewhere (the browser's animation frames) keeps
+  // both callbacks, returns at once and calls them as its frames come; it lets both go before it
+  // calls `done` (moved out, not destroyed while running): the callbacks own the run, and ending the
+  // run may destroy the backend, so nothing of the backend is touched after `done` returns.
+  virtual void DriveFrames(std::function<bool()> frame, std::function<void()> done) {
+    while (frame()) {}
+    done();
+  }
 };
 
 using BackendFactory = std::function<std::unique_ptr<Backend>()>;

@@ -252,34 +252,74 @@ long long Runner::Loop(World& world, Backend& backend, long long maxFrames) {
   return RunFrames(world, backend, maxFrames, {}, {});
 }
 
-int Runner::Run(int argc, const char* const* argv, const Setup& setup, RunOptions defaults) {
-  ApplicationSettings settings = Application::ParseSettings(argc, argv);
-  RunOptions options = ParseOptions(settings.unusedArguments, std::move(defaults));
+struct RunSession::State {
+  std::vector<std::string> args;
+  Setup setup;
+  RunOptions defaults;
+  bool started = false;
+  bool ended = false;
+  int code = 0;
+  long long frames = 0;
+
+  // Members go in reverse: the picture, then the recording (written however the run ends), the
+  // world, the backend last.
+  RunOptions options;
+  bool headless = true;
+  std::uint32_t seed = 0;
+  std::unique_ptr<Backend> backend;
+  std::unique_ptr<World> world;
+  std::optional<InputScript> script;
+  std::optional<InputScriptPlayer> player;
+  std::unique_ptr<InputRecorder> recorder;
+  std::optional<RecordingWriter> recording;
+  std::optional<Screenshot> shot;
+
+  // False with `code` set when the run cannot start.
+  bool Prepare();
+};
+
+RunSession::RunSession(int argc, const char* const* argv, Setup setup, RunOptions defaults)
+    : mState(std::make_unique<State>()) {
+  for (int i = 0; i < argc; ++i) mState->args.emplace_back(argv[i] ? argv[i] : "");
+  mState->setup = std::move(setup);
+  mState->defaults = std::move(defaults);
+}
+
+RunSession::~RunSession() = default;
+
+bool RunSession::State::Prepare() {
+  std::vector<const char*> argv;
+  for (const std::string& a : args) argv.push_back(a.c_str());
+  ApplicationSettings settings = Application::ParseSettings(static_cast<int>(argv.size()), argv.data());
+  options = Runner::ParseOptions(settings.unusedArguments, std::move(defaults));
   if (options.help) {
-    std::fputs(HelpText().c_str(), stdout);
-    return 0;
+    std::fputs(Runner::HelpText().c_str(), stdout);
+    code = 0;
+    return false;
   }
   CurrentOptions() = options;
   if (!options.errors.empty()) {
     for (const std::string& e : options.errors) Log::Error(e);
-    return 2;
+    code = 2;
+    return false;
   }
 
-  bool headless = options.backend == "headless";
-  std::optional<InputScript> script;
+  headless = options.backend == "headless";
   if (!options.replayPath.empty()) {
     try {
       script = InputScript::Load(options.replayPath);
     } catch (const std::exception& e) {
       Log::Error(std::string("The input script cannot be replayed: ") + e.what());
-      return 2;
+      code = 2;
+      return false;
     }
     if (script->HasSeed()) {
       if (options.seed >= 0 && options.seed != static_cast<long long>(script->Seed())) {
         Log::Error("The input script " + options.replayPath +
                    " was recorded with --seed=" + std::to_string(script->Seed()) +
                    "; --seed=" + std::to_string(options.seed) + " would play another game with it");
-        return 2;
+        code = 2;
+        return false;
       }
       options.seed = script->Seed();
     }
@@ -289,73 +329,138 @@ int Runner::Run(int argc, const char* const* argv, const Setup& setup, RunOption
   }
   if (std::string why; !options.screenshotPath.empty() && !CapturedImage::CanWrite(options.screenshotPath, why)) {
     Log::Error("The picture asked for with --screenshot cannot be written: " + why);
-    return 1;
+    code = 1;
+    return false;
   }
   CurrentOptions() = options;
   Application::Configure(settings);
   Application::ResetQuitRequest();
 
-  std::unique_ptr<Backend> backend;
   if (headless) {
     backend = std::make_unique<HeadlessBackend>(options.frameSeconds);
   } else if (auto it = Factories().find(options.backend); it != Factories().end()) {
     backend = it->second();
   } else {
     Log::Error("Unknown backend \"" + options.backend + "\"");
-    return 2;
+    code = 2;
+    return false;
   }
-  std::uint32_t seed = options.seed >= 0 ? static_cast<std::uint32_t>(options.seed)
-                       : headless
-                           ? 0u
+  seed = options.seed >= 0 ? static_cast<std::uint32_t>(options.seed)
+         : headless        ? 0u
                            : static_cast<std::uint32_t>(std::chrono::steady_clock::now().time_since_epoch().count());
   Random::InitState(seed);
 
-  int code = 0;
-  {
-    World world;
-    if (!backend->Open(world)) {
-      Log::Error("The " + backend->Name() + " backend could not start");
-      return 1;
-    }
-    // Only the headless backend leaves the screen to the script; a window keeps its own size.
-    std::optional<InputScriptPlayer> player;
-    if (script) {
-      player.emplace(std::move(*script),
-                     headless ? InputScriptPlayer::ScreenMode::Apply : InputScriptPlayer::ScreenMode::Scale);
-      player->Begin(world.GetInput());
-    }
-    std::unique_ptr<InputRecorder> recorder;
-    if (!options.recordPath.empty()) {
-      recorder = std::make_unique<InputRecorder>(world);
-      recorder->SetSeed(seed);
-    }
-    RecordingWriter recording(recorder.get(), options.recordPath);
-    Screenshot shot(options);
-
-    setup(world);
-    RunFrames(
-        world, *backend, options.maxFrames,
-        [&](std::int64_t frame) {
-          if (player) player->Feed(world.GetInput(), frame);
-          if (shot.Wanted()) shot.BeforeFrame(*backend, frame);
-        },
-        [&](std::int64_t frame) {
-          if (shot.Wanted()) shot.AfterFrame(world, *backend, frame);
-        });
-    if (shot.Wanted()) {
-      shot.AtEnd(world, *backend);
-      if (shot.Failed()) code = 1;
-    }
-    if (player && !player->Finished())
-      Log::Info("The run ended at frame " + std::to_string(world.GetTime().frameCount) +
-                ", before the input script did (its last event is in frame " +
-                std::to_string(player->Script().LastFrame()) + ")");
-    if (recorder && !recording.Write()) code = 1;
-    world.SendApplicationQuit();
-    backend->Close();
-    if (!backend->KeptWhatWasAsked()) code = 1;
+  world = std::make_unique<World>();
+  if (!backend->Open(*world)) {
+    Log::Error("The " + backend->Name() + " backend could not start");
+    world.reset();
+    backend.reset();
+    code = 1;
+    return false;
   }
-  return code;
+  // Only the headless backend leaves the screen to the script; a window keeps its own size.
+  if (script) {
+    player.emplace(std::move(*script),
+                   headless ? InputScriptPlayer::ScreenMode::Apply : InputScriptPlayer::ScreenMode::Scale);
+    script.reset();
+    player->Begin(world->GetInput());
+  }
+  if (!options.recordPath.empty()) {
+    recorder = std::make_unique<InputRecorder>(*world);
+    recorder->SetSeed(seed);
+  }
+  recording.emplace(recorder.get(), options.recordPath);
+  shot.emplace(options);
+  setup(*world);
+  return true;
+}
+
+bool RunSession::Start() {
+  State& s = *mState;
+  if (s.started) return !s.ended;
+  s.started = true;
+  if (!s.Prepare()) {
+    s.ended = true;
+    return false;
+  }
+  return true;
+}
+
+bool RunSession::Step() {
+  State& s = *mState;
+  if (!s.started || s.ended) return false;
+  World& world = *s.world;
+  Backend& backend = *s.backend;
+  if (Application::IsQuitRequested() || (s.options.maxFrames > 0 && s.frames >= s.options.maxFrames)) return false;
+  if (!backend.PumpEvents(world)) return false;
+  std::int64_t frame = world.GetTime().frameCount + 1;
+  if (s.player) s.player->Feed(world.GetInput(), frame);
+  if (s.shot->Wanted()) s.shot->BeforeFrame(backend, frame);
+  float dt;
+  double now;
+  backend.FrameTime(dt, now);
+  world.Frame(dt, now);
+  backend.Present(world);
+  ++s.frames;
+  if (s.shot->Wanted()) s.shot->AfterFrame(world, backend, frame);
+  return true;
+}
+
+int RunSession::End() {
+  State& s = *mState;
+  if (s.ended || !s.started) return s.code;
+  s.ended = true;
+  World& world = *s.world;
+  Backend& backend = *s.backend;
+  if (s.shot->Wanted()) {
+    s.shot->AtEnd(world, backend);
+    if (s.shot->Failed()) s.code = 1;
+  }
+  if (s.player && !s.player->Finished())
+    Log::Info("The run ended at frame " + std::to_string(world.GetTime().frameCount) +
+              ", before the input script did (its last event is in frame " +
+              std::to_string(s.player->Script().LastFrame()) + ")");
+  if (s.recorder && !s.recording->Write()) s.code = 1;
+  world.SendApplicationQuit();
+  backend.Close();
+  if (!backend.KeptWhatWasAsked()) s.code = 1;
+  // The backend stays (closed) until the session goes: it may be the one calling this.
+  s.shot.reset();
+  s.recording.reset();
+  s.recorder.reset();
+  s.player.reset();
+  s.world.reset();
+  return s.code;
+}
+
+bool RunSession::Started() const { return mState->started; }
+bool RunSession::Ended() const { return mState->ended; }
+int RunSession::ExitCode() const { return mState->code; }
+long long RunSession::FramesRun() const { return mState->frames; }
+World* RunSession::GetWorld() const { return mState->world.get(); }
+Backend* RunSession::GetBackend() const { return mState->backend.get(); }
+
+namespace {
+// The run Run started and its backend still drives (the backend's callbacks own it).
+std::weak_ptr<RunSession>& ActiveSession() {
+  static std::weak_ptr<RunSession> s;
+  return s;
+}
+}  // namespace
+
+bool Runner::InProgress() {
+  std::shared_ptr<RunSession> s = ActiveSession().lock();
+  return s && !s->Ended();
+}
+
+int Runner::Run(int argc, const char* const* argv, const Setup& setup, RunOptions defaults) {
+  auto session = std::make_shared<RunSession>(argc, argv, setup, std::move(defaults));
+  if (!session->Start()) return session->ExitCode();
+  ActiveSession() = session;
+  // The callbacks hold the session: a backend that drives the frames later keeps it alive until it
+  // lets them go after the last one.
+  session->GetBackend()->DriveFrames([session] { return session->Step(); }, [session] { session->End(); });
+  return session->Ended() ? session->ExitCode() : 0;
 }
 
 }  // namespace Host

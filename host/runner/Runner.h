@@ -29,6 +29,13 @@
 // ("--frames=ten") ends the run with code 2. The exit code is 1 when the backend cannot start, or
 // when a recording or picture that was asked for cannot be written: a folder that cannot take the
 // picture is found before the run starts, a failed write after the run.
+//
+// A run is also a RunSession, resumable one frame at a time: Start (options, backend, setup), Step
+// (one frame) and End (picture, recording, quit moment, closing the backend, exit code). Run hands
+// the steps to the backend's DriveFrames: natively the frames run one after another inside Run; a
+// backend driven by the browser's animation frames returns at once, and the session lives on the
+// heap until its last frame. Run then returns 0 with InProgress() true, and whatever the setup
+// captured must outlive the caller's return.
 
 #include <cstdint>
 #include <functional>
@@ -56,6 +63,40 @@ struct RunOptions {
   std::vector<std::string> errors;  // known options with bad values, one message each
 };
 
+// One run, frame by frame. Start, then Step until it returns false, then End; a session destroyed
+// without End (an exception escaped a frame) still writes the recording asked for.
+class RunSession {
+ public:
+  using Setup = std::function<void(World&)>;
+  RunSession(int argc, const char* const* argv, Setup setup, RunOptions defaults = {});
+  ~RunSession();
+  RunSession(const RunSession&) = delete;
+  RunSession& operator=(const RunSession&) = delete;
+
+  // Reads the options, opens the backend and runs the app's setup. False when the run ends before
+  // its first frame (--help, a bad option, a backend that cannot start): ExitCode says how.
+  bool Start();
+  // Runs one frame; false, without running one, once the run is over (the app quit, the backend
+  // closed or the frame limit was reached).
+  bool Step();
+  // Ends the run once (later calls only return the code): the picture, the recording, the quit
+  // moment, the backend's Close. Returns the exit code.
+  int End();
+
+  bool Started() const;
+  bool Ended() const;
+  int ExitCode() const;
+  long long FramesRun() const;
+  // The world while the session runs (null before Start and after End); the backend from Start
+  // until the session is destroyed (closed after End).
+  World* GetWorld() const;
+  Backend* GetBackend() const;
+
+ private:
+  struct State;
+  std::unique_ptr<State> mState;
+};
+
 class Runner {
  public:
   using Setup = std::function<void(World&)>;
@@ -69,8 +110,12 @@ class Runner {
   // from extra here.
   static const RunOptions& Options();
 
-  // The whole run; returns the process exit code.
+  // The whole run; returns the process exit code (0 while the frames are still being driven by the
+  // backend, see InProgress).
   static int Run(int argc, const char* const* argv, const Setup& setup, RunOptions defaults = {});
+  // True while a run started by Run has not ended: after Run has returned, when the backend drives
+  // the frames itself (the browser).
+  static bool InProgress();
   // Runs frames on an existing world and backend; returns the number of frames run.
   static long long Loop(World& world, Backend& backend, long long maxFrames);
 };

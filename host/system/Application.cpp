@@ -65,15 +65,20 @@ void Application::Configure(const ApplicationSettings& settings) {
 }
 
 std::string Application::DefaultPersistentDataPath(const std::string& productName) {
+#ifdef __EMSCRIPTEN__
+  // In a browser: the folder the page keeps in IndexedDB (host/backends/web/WebPersistence.js).
+  (void)productName;
+  return "/persistent";
+#else
   if (const char* xdg = Env("XDG_DATA_HOME")) return Files::Join(xdg, productName);
   if (const char* home = Env("HOME")) return Files::Join(Files::Join(home, ".local/share"), productName);
   return Files::Join(".", productName + "-data");
+#endif
 }
 
-// On the web the content is the package the page preloads into the app's file system at /content.
 std::string Application::DefaultDataPath() {
 #ifdef __EMSCRIPTEN__
-  return "/content";
+  return "/content";  // where the web build's preloaded content package is mounted
 #else
   return VANTOR_CONTENT_DIR;
 #endif

@@ -41,6 +41,8 @@ class Application {
   static bool IsQuitRequested();
   static void ResetQuitRequest();
 
+  // Natively XDG's data folder and the content the build made; in a browser "/persistent" (kept in
+  // IndexedDB) and "/content" (the preloaded content package).
   static std::string DefaultPersistentDataPath(const std::string& productName);
   static std::string DefaultDataPath();
 };

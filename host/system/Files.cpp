@@ -14,6 +14,10 @@
 
 #include "host/system/Log.h"
 
+#ifdef __EMSCRIPTEN__
+#include <emscripten/em_asm.h>
+#endif
+
 namespace fs = std::filesystem;
 
 namespace Host::Files {
@@ -51,13 +55,25 @@ fs::path FolderOf(const fs::path& path) {
   return dir.empty() ? fs::path(".") : dir;
 }
 
-// Makes a rename or a removal in `dir` durable.
+// Makes a rename or a removal in `dir` durable. In a browser the files live in memory and last
+// only in IndexedDB: the page's persistence (the web app's pre-js,
+// host/backends/web/WebPersistence.js) writes the persistent folder there, one write at a time,
+// and one more after it when a change comes while one is in flight.
 void SyncFolder(const fs::path& dir) {
+#ifdef __EMSCRIPTEN__
+  (void)dir;
+  // clang-format off
+  EM_ASM({
+    if (typeof Module['vantorSyncPersistent'] === 'function') Module['vantorSyncPersistent']();
+  });
+  // clang-format on
+#else
   int dfd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (dfd >= 0) {
     ::fsync(dfd);
     ::close(dfd);
   }
+#endif
 }
 
 // Renames `from` to `to` only when nothing is at `to`; -1 with errno (EEXIST when it is taken).
@@ -316,11 +332,12 @@ std::optional<std::string> MoveAside(const std::string& path, std::string_view s
 
 bool Delete(const std::string& path, std::string* error) {
   std::error_code ec;
-  fs::remove(path, ec);
+  bool removed = fs::remove(path, ec);
   if (ec) {
     SetError(error, "cannot delete \"" + path + "\": " + ec.message());
     return false;
   }
+  if (removed) SyncFolder(FolderOf(fs::path(path)));
   return true;
 }
 
@@ -350,8 +367,11 @@ FolderLock LockFolder(const std::string& folder) {
   gHeld.known = true;
   gHeld.folder = folder;
 #ifdef __EMSCRIPTEN__
-  // One copy of the program per page, each with its own file system in memory.
-  gHeld.state = FolderLock::Owned;
+  // A page is one copy of the program with a file system of its own in its memory (MEMFS, IDBFS):
+  // no other process works in it, and flock there locks nothing. The page owns every folder it
+  // has; one that does not exist is unlocked, as natively.
+  struct stat st {};
+  gHeld.state = ::stat(folder.c_str(), &st) == 0 && S_ISDIR(st.st_mode) ? FolderLock::Owned : FolderLock::Unlocked;
 #else
   // The folder itself is locked (flock on its descriptor): no lock file to leave behind, and it
   // works in a folder that cannot be written to. The lock goes with the descriptor, so it ends when

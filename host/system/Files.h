@@ -66,6 +66,8 @@ std::string Join(std::string_view a, std::string_view b);
 //   Taken:    another copy holds it; this one must not write there (said once, as a warning).
 //   Unlocked: the folder cannot be locked (missing, or a file system without locks); writes go on
 //             as they would without the lock.
+// On the web a page is the one copy of the program on its own file system, so a folder it has is
+// Owned there (and never Taken).
 enum class FolderLock { Owned, Taken, Unlocked };
 FolderLock LockFolder(const std::string& folder);
 // Lets go of the folder locked last (tests; the end of the program does it anyway).

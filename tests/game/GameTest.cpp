@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <set>
 #include <string>
 #include <vector>
@@ -45,13 +46,19 @@ class Games : public GameScene {
     std::set<GameItem*> now;
     for (GameItem* item : Flying()) {
       now.insert(item);
-      if (!mLastFlying.count(item))
+      if (!mLastFlying.count(item)) {
+        mAppeared[item] = mAppearances++;
         launches.push_back({Host::Time::RealtimeSinceStartupAsDouble(), item->itemType(), Game().cuttedCount(),
                             item->GetTransform().Position().x});
+      }
     }
     mLastFlying = now;
+    // Looked at in the order they appeared: a pooled item keeps its old place among the items'
+    // parent's children, so that order depends on the pools' history, not on this game.
+    std::vector<GameItem*> inOrder = Flying();
+    std::sort(inOrder.begin(), inOrder.end(), [&](GameItem* a, GameItem* b) { return mAppeared[a] < mAppeared[b]; });
     if (cut)
-      for (GameItem* item : Flying()) {
+      for (GameItem* item : inOrder) {
         Host::Vector3 p = item->GetTransform().Position();
         if (item->isTouched || item->itemType() == ItemType::Bomb || p.y < 0.25f || std::abs(p.x) > 2.4f) continue;
         for (float direction : {1.0f, -1.0f})
@@ -112,6 +119,8 @@ class Games : public GameScene {
  protected:
   std::vector<Launched> launches;
   std::set<GameItem*> mLastFlying;
+  std::map<GameItem*, int> mAppeared;
+  int mAppearances = 0;
   std::vector<int>* mEnds = nullptr;
 };
 
@@ -178,17 +187,21 @@ TEST_F(Games, ALostLifeComesBackAfter100CutsWithTheBigLogOncePerCycle) {
   bot.skill = 1;
   int refills = 0;
   int lastCount = 0;
+  int lifeBefore = Game().life;
   bool sawSlowMotion = false;
   ASSERT_TRUE(PlayUntil(
       [&] {
         if (Game().cuttedCount() < lastCount) {
           ++refills;
-          if (refills == 1) {
-            EXPECT_EQ(Game().life, 3);
-            EXPECT_EQ(LifeIcons(), "OOO");
-            EXPECT_TRUE(Game().enableBigWood);
-          }
+          // One lost life comes back: the first log's at the first refill, unless the bot (which
+          // lets a log go rather than swipe into a bomb beside it) lost another since.
+          SCOPED_TRACE("refill " + std::to_string(refills));
+          EXPECT_EQ(Game().life, std::min(Game().maxLife, lifeBefore + 1));
+          EXPECT_EQ(LifeIcons(), std::string(static_cast<std::size_t>(Game().maxLife - Game().life), 'x') +
+                                     std::string(static_cast<std::size_t>(Game().life), 'O'));
+          EXPECT_TRUE(Game().enableBigWood);
         }
+        lifeBefore = Game().life;
         lastCount = Game().cuttedCount();
         EXPECT_LT(Game().cuttedCount(), 100);
         sawSlowMotion |= Host::Time::TimeScale() == 0.2f;
@@ -406,6 +419,7 @@ TEST_F(Games, TheSameSeedAndInputGiveTheSameGame) {
   auto play = [&] {
     launches.clear();
     mLastFlying.clear();
+    Move({0, 0});  // where the pointer was before the first game
     Host::Random::InitState(99);
     Ctl().OnStart();
     PlayUntil([&] { return launches.size() >= 40; }, 200);

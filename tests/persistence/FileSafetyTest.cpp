@@ -80,7 +80,9 @@ TEST_F(FileSafety, AFailedLoadSaysWhetherTheFileIsDamagedOrCouldNotBeRead) {
          WriteFile(p, {});
          ASSERT_EQ(::truncate(p.c_str(), static_cast<off_t>(Serializer::MaxFileSize + 1)), 0);
        }},
+#ifndef __EMSCRIPTEN__  // the web's file systems have no FIFOs (emscripten's mkfifo makes a regular file)
       {"a FIFO", Unreadable, [](const std::string& p) { ASSERT_EQ(::mkfifo(p.c_str(), 0644), 0); }},
+#endif
       {"a directory", Unreadable, [](const std::string& p) { fs::create_directory(p); }},
       {"a link loop", Unreadable,
        [](const std::string& p) {
@@ -175,6 +177,9 @@ TEST_F(FileSafety, TemporaryFilesOfSavesCutShortAreRemovedWhenTheStoreLoads) {
 }
 
 TEST_F(FileSafety, AnotherCopyOnTheSameFolderReadsTheStoreButNeverWritesIt) {
+#ifdef __EMSCRIPTEN__
+  GTEST_SKIP() << "a page is the only copy of the program on its file system, where flock locks nothing";
+#endif
   InstallFixture("game.vp");
   const Bytes game = ReadFixture("game.vp");
   // The other copy's save in progress must not be removed under it.
@@ -199,6 +204,9 @@ TEST_F(FileSafety, AnotherCopyOnTheSameFolderReadsTheStoreButNeverWritesIt) {
 // Two processes: the child loads first and so holds the folder; the parent loads while it does.
 // Whatever order they save in, the parent's smaller best never replaces the child's larger one.
 TEST_F(FileSafety, TwoProcessesOnOneFolderKeepTheBestOfTheOneHoldingIt) {
+#ifdef __EMSCRIPTEN__
+  GTEST_SKIP() << "the web has no fork, and a page is the only copy of the program on its file system";
+#endif
   VP::SetInt("BestScore", 100);
   VP::Save();
   VP::Reload();

@@ -11,6 +11,7 @@
 #include "engine/core/Debugger.h"
 #include "engine/core/PreferenceSeam.h"
 #include "engine/core/Vantor.h"
+#include "host/system/Files.h"
 #include "persistence/Nrbf.h"
 #include "persistence/PrefsText.h"
 
@@ -243,6 +244,18 @@ TEST_F(Store, AFailedSaveKeepsThePreviousFileAndTheModel) {
   const Bytes before = StoreBytes();
   VP::SetString("s", std::string(5000, 'b'));
 
+  bool threw = false;
+#ifdef __EMSCRIPTEN__
+  // The web has no file size limit (emscripten ignores setrlimit): the host's injected write fault
+  // stands for a full store.
+  Host::Files::FailNextWrites(1, Host::Files::WriteFault::Write);
+  try {
+    VP::Save();
+  } catch (const std::runtime_error&) {
+    threw = true;
+  }
+  Host::Files::FailNextWrites(0);
+#else
   // A file size limit below the new file's size makes the write fail part-way, as a full disk would.
   rlimit old{};
   ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &old), 0);
@@ -250,7 +263,6 @@ TEST_F(Store, AFailedSaveKeepsThePreviousFileAndTheModel) {
   rlimit small = old;
   small.rlim_cur = 2048;
   ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
-  bool threw = false;
   try {
     VP::Save();
   } catch (const std::runtime_error&) {
@@ -258,6 +270,7 @@ TEST_F(Store, AFailedSaveKeepsThePreviousFileAndTheModel) {
   }
   setrlimit(RLIMIT_FSIZE, &old);
   signal(SIGXFSZ, previousHandler);
+#endif
 
   EXPECT_TRUE(threw);
   EXPECT_EQ(StoreBytes(), before);

@@ -1,5 +1,7 @@
-// The simulated advert network: load latency and failures, events on the worker thread, the modal
-// screen of interstitials and videos, rewards, shared and dropped ad objects, the clock, shutdown.
+// The simulated advert network: load latency and failures, events on the worker thread or in the
+// pump, the modal screen of interstitials and videos, rewards, shared and dropped ad objects, the
+// clock, shutdown. The cases that hold for both deliveries run for each (the web build, without
+// threads, runs the pumped one only).
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -7,12 +9,19 @@
 #include <future>
 #include <memory>
 #include <mutex>
+#include <ostream>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "host/ads/AdNetwork.h"
+#include "host/system/MainThread.h"
 #include "support/HeadlessWorld.h"
+
+namespace Host {
+// The delivery by name in the test list.
+void PrintTo(AdDelivery delivery, std::ostream* out) { *out << (delivery == AdDelivery::Worker ? "Worker" : "Pumped"); }
+}  // namespace Host
 
 using namespace Host;
 
@@ -63,17 +72,33 @@ void Watch(RewardedVideoAd& ad, Recorder& r) {
 
 AdRequest TestRequest() { return AdRequest::Builder().AddTestDevice(AdRequest::SimulatorDevice).Build(); }
 
-AdNetworkConfig Manual() {
+AdNetworkConfig Wall(AdDelivery delivery) {
   AdNetworkConfig c;
+  c.delivery = delivery;
+  return c;
+}
+
+AdNetworkConfig Manual(AdDelivery delivery) {
+  AdNetworkConfig c = Wall(delivery);
   c.clock = AdClock::Manual;
   return c;
 }
 
 using Events = std::vector<std::string>;
 
-class AdNetworkTest : public TestSupport::HeadlessWorldTest {};
+// Run for each delivery.
+class AdNetworkTest : public TestSupport::HeadlessWorldTest, public ::testing::WithParamInterface<AdDelivery> {
+ protected:
+  bool Pumped() const { return GetParam() == AdDelivery::Pumped; }
+  AdNetworkConfig Wall() const { return ::Wall(GetParam()); }
+  AdNetworkConfig Manual() const { return ::Manual(GetParam()); }
+  // The thread that raises the events of `network`: its worker, or this test's, which pumps it.
+  std::thread::id DeliveryThread(const AdNetwork& network) const {
+    return Pumped() ? std::this_thread::get_id() : network.WorkerThreadId();
+  }
+};
 
-TEST_F(AdNetworkTest, AnInterstitialLoadsAfterItsLatencyWithTheEventOnTheWorkerThread) {
+TEST_P(AdNetworkTest, AnInterstitialLoadsAfterItsLatency) {
   AdNetwork network(Manual());
   auto ad = network.CreateInterstitial("unit-a");
   Recorder r;
@@ -89,8 +114,11 @@ TEST_F(AdNetworkTest, AnInterstitialLoadsAfterItsLatencyWithTheEventOnTheWorkerT
   EXPECT_TRUE(ad->IsLoaded());
   EXPECT_EQ(r.Events(), Events{"loaded"});
   ASSERT_EQ(r.Threads().size(), 1u);
-  EXPECT_EQ(r.Threads()[0], network.WorkerThreadId());
-  EXPECT_NE(r.Threads()[0], std::this_thread::get_id());
+  EXPECT_EQ(r.Threads()[0], DeliveryThread(network));
+  EXPECT_EQ(network.Config().delivery, GetParam());
+  if (!Pumped()) {
+    EXPECT_NE(r.Threads()[0], std::this_thread::get_id());
+  }
 
   // The request reached the network as it was built; a load while loaded is ignored.
   ad->LoadAd(TestRequest());
@@ -102,8 +130,8 @@ TEST_F(AdNetworkTest, AnInterstitialLoadsAfterItsLatencyWithTheEventOnTheWorkerT
   EXPECT_TRUE(ad->IsLoaded());
 }
 
-TEST_F(AdNetworkTest, WithTheWallClockWaitIdleReturnsOnceDueEventsAreDelivered) {
-  AdNetworkConfig c;
+TEST_P(AdNetworkTest, WithTheWallClockWaitIdleReturnsOnceDueEventsAreDelivered) {
+  AdNetworkConfig c = Wall();
   c.interstitialLatency = 0;
   AdNetwork network(c);
   auto ad = network.CreateInterstitial("unit-a");
@@ -113,10 +141,10 @@ TEST_F(AdNetworkTest, WithTheWallClockWaitIdleReturnsOnceDueEventsAreDelivered) 
   network.WaitIdle();
   EXPECT_TRUE(ad->IsLoaded());
   EXPECT_EQ(r.Events(), Events{"loaded"});
-  EXPECT_EQ(r.Threads()[0], network.WorkerThreadId());
+  EXPECT_EQ(r.Threads()[0], DeliveryThread(network));
 }
 
-TEST_F(AdNetworkTest, FailedLoadsRaiseTheirEventAndCanBeRetried) {
+TEST_P(AdNetworkTest, FailedLoadsRaiseTheirEventAndCanBeRetried) {
   struct Case {
     const char* name;
     AdKind kind;
@@ -168,8 +196,8 @@ TEST_F(AdNetworkTest, FailedLoadsRaiseTheirEventAndCanBeRetried) {
   }
 }
 
-TEST_F(AdNetworkTest, TheSameSeedFailsTheSameLoads) {
-  auto outcomes = [] {
+TEST_P(AdNetworkTest, TheSameSeedFailsTheSameLoads) {
+  auto outcomes = [this] {
     AdNetworkConfig config = Manual();
     config.failureChance = 0.5;
     config.seed = 7;
@@ -190,7 +218,7 @@ TEST_F(AdNetworkTest, TheSameSeedFailsTheSameLoads) {
   EXPECT_NE(std::count(first.begin(), first.end(), false), 0);
 }
 
-TEST_F(AdNetworkTest, AShownInterstitialCoversTheScreenUntilItIsClosed) {
+TEST_P(AdNetworkTest, AShownInterstitialCoversTheScreenUntilItIsClosed) {
   struct Case {
     const char* name;
     double displaySeconds;  // 0: until closed
@@ -251,7 +279,7 @@ TEST_F(AdNetworkTest, AShownInterstitialCoversTheScreenUntilItIsClosed) {
   }
 }
 
-TEST_F(AdNetworkTest, AnAdvertThatIsNotLoadedShowsNothing) {
+TEST_P(AdNetworkTest, AnAdvertThatIsNotLoadedShowsNothing) {
   AdNetwork network(Manual());
   auto idle = network.CreateInterstitial("unit");
   auto loading = network.CreateInterstitial("unit");
@@ -264,7 +292,7 @@ TEST_F(AdNetworkTest, AnAdvertThatIsNotLoadedShowsNothing) {
   EXPECT_FALSE(network.Close());
 }
 
-TEST_F(AdNetworkTest, ARewardedVideoRewardsOnlyWhenWatchedToItsEnd) {
+TEST_P(AdNetworkTest, ARewardedVideoRewardsOnlyWhenWatchedToItsEnd) {
   struct Case {
     const char* name;
     double closeAt;  // negative: watched to the end
@@ -303,11 +331,11 @@ TEST_F(AdNetworkTest, ARewardedVideoRewardsOnlyWhenWatchedToItsEnd) {
     EXPECT_FALSE(network.IsShowing());
     network.Advance(10);
     EXPECT_EQ(r.Events(), c.events);
-    for (auto id : r.Threads()) EXPECT_EQ(id, network.WorkerThreadId());
+    for (auto id : r.Threads()) EXPECT_EQ(id, DeliveryThread(network));
   }
 }
 
-TEST_F(AdNetworkTest, TheRewardedVideoIsOneSharedObjectThatKeepsItsLoadInFlight) {
+TEST_P(AdNetworkTest, TheRewardedVideoIsOneSharedObjectThatKeepsItsLoadInFlight) {
   AdNetwork network(Manual());
   auto video = network.RewardedVideo();
   EXPECT_EQ(network.RewardedVideo(), video);
@@ -332,7 +360,7 @@ TEST_F(AdNetworkTest, TheRewardedVideoIsOneSharedObjectThatKeepsItsLoadInFlight)
   EXPECT_EQ(r.Events(), (Events{"loaded", "opened", "rewarded:coins:1", "closed", "loaded"}));
 }
 
-TEST_F(AdNetworkTest, DroppingAnInterstitialWhileItLoadsIsSafe) {
+TEST_P(AdNetworkTest, DroppingAnInterstitialWhileItLoadsIsSafe) {
   AdNetwork network(Manual());
   auto kept = network.CreateInterstitial("unit");
   Recorder r;
@@ -358,8 +386,20 @@ TEST_F(AdNetworkTest, DroppingAnInterstitialWhileItLoadsIsSafe) {
   EXPECT_EQ(r.Events(), Events{"loaded"});
 }
 
-TEST_F(AdNetworkTest, ShutdownWaitsForTheHandlerInProgressAndDropsWhatIsPending) {
-  AdNetworkConfig config;  // wall clock: the interstitial loads at once, the video never in this test
+// Natively only: a worker thread and a thread that shuts the network down.
+class AdNetworkWorkerTest : public TestSupport::HeadlessWorldTest {
+ protected:
+  void SetUp() override {
+    HeadlessWorldTest::SetUp();
+#ifdef __EMSCRIPTEN__
+    GTEST_SKIP() << "the web build has no threads";
+#endif
+  }
+};
+
+TEST_F(AdNetworkWorkerTest, ShutdownWaitsForTheHandlerInProgressAndDropsWhatIsPending) {
+  // Wall clock: the interstitial loads at once, the video never in this test.
+  AdNetworkConfig config = Wall(AdDelivery::Worker);
   config.interstitialLatency = 0;
   config.videoLatency = 1e6;
   auto network = std::make_unique<AdNetwork>(config);
@@ -409,7 +449,68 @@ TEST_F(AdNetworkTest, ShutdownWaitsForTheHandlerInProgressAndDropsWhatIsPending)
   EXPECT_EQ(lateCalls.load(), 0);
 }
 
-TEST_F(AdNetworkTest, TheCurrentNetworkIsTheNewestAlive) {
+TEST_P(AdNetworkTest, ShutdownDropsWhatIsPendingAndAStoppedNetworkDoesNothing) {
+  AdNetworkConfig config = Wall();
+  config.interstitialLatency = 0;
+  config.videoLatency = 1e6;
+  auto network = std::make_unique<AdNetwork>(config);
+  auto ad = network->CreateInterstitial("unit");
+  Recorder r;
+  Watch(*ad, r);
+  ad->LoadAd(TestRequest());
+  network->WaitIdle();
+  ASSERT_TRUE(ad->IsLoaded());
+  auto video = network->RewardedVideo();
+  Recorder late;
+  Watch(*video, late);
+  video->LoadAd(TestRequest(), "unit");
+  auto shown = network->CreateInterstitial("unit");
+  Watch(*shown, late);
+  network->Shutdown();
+  EXPECT_FALSE(network->IsRunning());
+
+  network->Shutdown();
+  network->WaitIdle();  // returns at once
+  Step(2);              // a frame pumps nothing either
+  shown->LoadAd(TestRequest());
+  EXPECT_EQ(shown->State(), AdState::Idle);
+  EXPECT_EQ(network->Loads().size(), 2u);
+  network.reset();
+  Step();
+  EXPECT_EQ(r.Events(), Events{"loaded"});
+  EXPECT_TRUE(late.Events().empty());
+  EXPECT_EQ(video->State(), AdState::Loading);
+  EXPECT_TRUE(ad->IsLoaded());
+  EXPECT_FALSE(ad->Show());
+}
+
+// A handler cannot wait for the network it runs in: the calls are refused and said in the log,
+// and the network goes on.
+TEST_P(AdNetworkTest, AHandlerCannotAdvanceWaitForOrShutDownItsNetwork) {
+  AdNetwork network(Manual());
+  auto ad = network.CreateInterstitial("unit");
+  int calls = 0;
+  ad->Loaded.Subscribe([&](InterstitialAd&) {
+    ++calls;
+    network.Advance(10);
+    network.WaitIdle();
+    network.Shutdown();
+  });
+  ad->LoadAd(TestRequest());
+  network.Advance(2);
+  MainThread::RunPending();  // what the worker had to say is logged on the main thread
+  EXPECT_EQ(calls, 1);
+  EXPECT_TRUE(network.IsRunning());
+  EXPECT_DOUBLE_EQ(network.Now(), 2);
+  EXPECT_TRUE(mLog.Contains(LogLevel::Error, "AdNetwork::Advance cannot be called from an advert event handler"));
+  EXPECT_TRUE(mLog.Contains(LogLevel::Error, "AdNetwork::WaitIdle cannot be called from an advert event handler"));
+  EXPECT_TRUE(mLog.Contains(LogLevel::Error, "cannot be shut down from one of its own handlers"));
+  EXPECT_TRUE(ad->Show());
+  network.WaitIdle();
+  EXPECT_TRUE(network.IsShowing());
+}
+
+TEST_P(AdNetworkTest, TheCurrentNetworkIsTheNewestAlive) {
   auto outer = std::make_unique<AdNetwork>(Manual());
   EXPECT_EQ(&AdNetwork::Current(), outer.get());
   {
@@ -424,6 +525,7 @@ TEST_F(AdNetworkTest, TheCurrentNetworkIsTheNewestAlive) {
   EXPECT_NE(&fallback, o);
   EXPECT_TRUE(fallback.IsRunning());
   EXPECT_EQ(fallback.Config().clock, AdClock::Wall);
+  EXPECT_EQ(fallback.Config().delivery, AdNetworkConfig{}.delivery);
   EXPECT_EQ(&AdNetwork::Current(), &fallback);
 }
 
@@ -432,7 +534,7 @@ TEST_F(AdNetworkTest, TheCurrentNetworkIsTheNewestAlive) {
 // the clock at that due time, and the order is that of due time (equal times: the order queued). The
 // events come from loads and shows started by handlers (due inside the same Advance), from the main
 // thread between advances (due later), and from a show on the main thread (due at once).
-TEST_F(AdNetworkTest, ManualClockDeliversEachEventAtTheAdvanceThatReachesIt) {
+TEST_P(AdNetworkTest, ManualClockDeliversEachEventAtTheAdvanceThatReachesIt) {
   struct Case {
     const char* name;
     std::vector<double> steps;  // repeated in turn
@@ -532,9 +634,13 @@ TEST_F(AdNetworkTest, ManualClockDeliversEachEventAtTheAdvanceThatReachesIt) {
       SCOPED_TRACE(e.event);
       EXPECT_EQ(got.event, e.event);
       EXPECT_DOUBLE_EQ(got.now, e.due);
-      EXPECT_EQ(got.thread, network.WorkerThreadId());
+      EXPECT_EQ(got.thread, DeliveryThread(network));
       if (e.event == "video opened") {
-        // Due at once: the worker may deliver it before the next Advance starts, at the latest during it.
+        // Due at once: the worker may deliver it before the next Advance starts, at the latest
+        // during it; pumped, the next Advance delivers it.
+        if (Pumped()) {
+          EXPECT_EQ(got.advance, videoShownAfter + 1);
+        }
         EXPECT_GE(got.advance, videoShownAfter);
         EXPECT_LE(got.advance, videoShownAfter + 1);
         continue;
@@ -548,7 +654,7 @@ TEST_F(AdNetworkTest, ManualClockDeliversEachEventAtTheAdvanceThatReachesIt) {
 
 // Advances that reach nothing leave due times where they were: many small steps up to the latency
 // and a zero step at the end deliver the load exactly when the clock gets there.
-TEST_F(AdNetworkTest, AdvancesThatReachNothingDeliverNothing) {
+TEST_P(AdNetworkTest, AdvancesThatReachNothingDeliverNothing) {
   AdNetworkConfig config = Manual();
   config.interstitialLatency = 1;
   AdNetwork network(config);
@@ -569,10 +675,110 @@ TEST_F(AdNetworkTest, AdvancesThatReachNothingDeliverNothing) {
   EXPECT_TRUE(ad->IsLoaded());
 }
 
-TEST_F(AdNetworkTest, AdvanceNeedsTheManualClock) {
-  AdNetwork network;
+TEST_P(AdNetworkTest, AdvanceNeedsTheManualClock) {
+  AdNetwork network(Wall());
   network.Advance(100);
   EXPECT_TRUE(mLog.Contains(LogLevel::Error, "manual clock"));
+}
+
+#ifdef __EMSCRIPTEN__
+INSTANTIATE_TEST_SUITE_P(Delivery, AdNetworkTest, ::testing::Values(AdDelivery::Pumped),
+                         [](const auto&) { return std::string("Pumped"); });
+#else
+INSTANTIATE_TEST_SUITE_P(Delivery, AdNetworkTest, ::testing::Values(AdDelivery::Worker, AdDelivery::Pumped),
+                         [](const auto& info) {
+                           return std::string(info.param == AdDelivery::Worker ? "Worker" : "Pumped");
+                         });
+#endif
+
+// What only the pumped network does: its handlers run on the thread that pumps it, inside the pump
+// (Advance, WaitIdle, or the world's frame), and nothing arrives in between, even when it is due.
+class PumpedAdNetworkTest : public TestSupport::HeadlessWorldTest {};
+
+TEST_F(PumpedAdNetworkTest, EventsArriveOnlyInsideAPumpOnTheThreadThatPumps) {
+  struct Case {
+    const char* name;
+    AdClock clock;
+    std::function<void(AdNetwork&)> pump;
+  };
+  const Case cases[] = {
+      {"Advance", AdClock::Manual, [](AdNetwork& n) { n.Advance(0.5); }},
+      {"WaitIdle", AdClock::Wall, [](AdNetwork& n) { n.WaitIdle(); }},
+      {"a frame, wall clock", AdClock::Wall, [this](AdNetwork&) { Step(); }},
+      {"a frame, manual clock", AdClock::Manual, [this](AdNetwork&) { Step(); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    AdNetworkConfig config = c.clock == AdClock::Manual ? Manual(AdDelivery::Pumped) : Wall(AdDelivery::Pumped);
+    config.interstitialLatency = 0;  // due at once
+    AdNetwork network(config);
+    ASSERT_EQ(network.Config().delivery, AdDelivery::Pumped);
+    EXPECT_EQ(network.WorkerThreadId(), std::thread::id{});
+    auto ad = network.CreateInterstitial("unit");
+    Recorder r;
+    Watch(*ad, r);
+    bool pumping = false;
+    std::vector<bool> insidePump;
+    auto note = [&](InterstitialAd&) { insidePump.push_back(pumping); };
+    ad->Loaded.Subscribe(note);
+    ad->Opened.Subscribe(note);
+    auto pump = [&] {
+      pumping = true;
+      c.pump(network);
+      pumping = false;
+    };
+
+    ad->LoadAd(TestRequest());
+    ASSERT_EQ(ad->State(), AdState::Loading);  // due, not delivered
+    EXPECT_TRUE(r.Events().empty());
+    pump();
+    EXPECT_EQ(r.Events(), Events{"loaded"});
+    ASSERT_TRUE(ad->Show());
+    EXPECT_TRUE(network.IsShowing());
+    EXPECT_EQ(r.Events(), Events{"loaded"}) << "opened before a pump";
+    pump();
+    EXPECT_EQ(r.Events(), (Events{"loaded", "opened"}));
+    pump();  // once each
+    EXPECT_EQ(r.Events(), (Events{"loaded", "opened"}));
+    EXPECT_EQ(insidePump, (std::vector<bool>{true, true}));
+    for (auto id : r.Threads()) EXPECT_EQ(id, std::this_thread::get_id());
+  }
+}
+
+// On the wall clock a pump delivers what was due when it began: a handler that keeps failing and
+// reloading at once cannot hold the frame for ever, it goes on one load a pump.
+TEST_F(PumpedAdNetworkTest, WhatAHandlerMakesDueOnTheWallClockComesWithTheNextPump) {
+  AdNetworkConfig config = Wall(AdDelivery::Pumped);
+  config.interstitialLatency = 0;
+  config.failureChance = 1;
+  AdNetwork network(config);
+  auto ad = network.CreateInterstitial("unit");
+  int failures = 0;
+  ad->FailedToLoad.Subscribe([&](InterstitialAd& a, const AdError&) {
+    ++failures;
+    a.LoadAd(TestRequest());
+  });
+  ad->LoadAd(TestRequest());
+  for (int frame = 1; frame <= 3; ++frame) {
+    Step();
+    EXPECT_EQ(failures, frame);
+  }
+  EXPECT_EQ(ad->State(), AdState::Loading);
+}
+
+// A network asked for a worker where no thread can start (the web build) is pumped, and says so.
+TEST_F(PumpedAdNetworkTest, WhereNoThreadStartsAWorkerNetworkIsPumped) {
+#ifndef __EMSCRIPTEN__
+  GTEST_SKIP() << "threads start in the native build";
+#endif
+  AdNetworkConfig config = Manual(AdDelivery::Worker);
+  AdNetwork network(config);
+  EXPECT_EQ(network.Config().delivery, AdDelivery::Pumped);
+  EXPECT_TRUE(mLog.Contains(LogLevel::Warning, "could not start its thread"));
+  auto ad = network.CreateInterstitial("unit");
+  ad->LoadAd(TestRequest());
+  network.Advance(1.5);
+  EXPECT_TRUE(ad->IsLoaded());
 }
 
 }  // namespace

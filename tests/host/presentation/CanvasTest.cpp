@@ -50,6 +50,42 @@ TEST_F(CanvasLayout, TheCanvasSizeIsTheScreenOverTheScaleFactor) {
   }
 }
 
+TEST_F(CanvasLayout, ScreenMatchModesFollowTheScreensShape) {
+  const float kBlend = std::sqrt(390 / 1280.0f * 844 / 720.0f);
+  struct Case {
+    int width, height;
+    ScreenMatchMode mode;
+    Vector2 size;
+  } cases[] = {
+      // Expand: the whole 1280 x 720 reference fits, the canvas grows along the longer side.
+      {1280, 720, ScreenMatchMode::Expand, {1280, 720}},
+      {2400, 1080, ScreenMatchMode::Expand, {1600, 720}},
+      {390, 844, ScreenMatchMode::Expand, {1280, 1280 * 844 / 390.0f}},
+      {1024, 768, ScreenMatchMode::Expand, {1280, 960}},
+      // Short side: 720 units across the short side, held either way.
+      {1280, 720, ScreenMatchMode::ShortSide, {1280, 720}},
+      {2400, 1080, ScreenMatchMode::ShortSide, {1600, 720}},
+      {390, 844, ScreenMatchMode::ShortSide, {720, 720 * 844 / 390.0f}},
+      {1080, 2400, ScreenMatchMode::ShortSide, {720, 1600}},
+      {1024, 768, ScreenMatchMode::ShortSide, {960, 720}},
+      // The blend ignores the shape: a portrait phone gets a canvas far narrower than the reference.
+      {390, 844, ScreenMatchMode::MatchWidthOrHeight, {390 / kBlend, 844 / kBlend}},
+  };
+  Canvas& canvas = OverlayCanvas();
+  canvas.SetReferenceResolution({1280, 720});
+  canvas.SetMatchWidthOrHeight(0.5f);
+  for (auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.width << "x" << c.height << " mode " << static_cast<int>(c.mode));
+    World().GetInput().SetScreenSize(c.width, c.height);
+    canvas.SetScreenMatchMode(c.mode);
+    canvas.UpdateLayout();
+    Rect r = Rt(canvas.GetSceneObject()).GetRect();
+    EXPECT_NEAR(r.width, c.size.x, 0.5f);
+    EXPECT_NEAR(r.height, c.size.y, 0.5f);
+    EXPECT_NEAR(canvas.PixelsPerUnit() * r.width, static_cast<float>(c.width), 0.05f);
+  }
+}
+
 TEST_F(CanvasLayout, OverlayCanvasesLieOnTheScreenInPixels) {
   Canvas& canvas = OverlayCanvas();
   canvas.SetScaleFactor(2);

@@ -196,3 +196,45 @@ TEST_F(Offscreen, AnUnwritablePictureIsReportedNotClaimed) {
 }
 
 }  // namespace
+
+// A browser that loses the WebGL context gives it back empty: the device made for it must upload
+// every texture again, the font atlas (drawn so far only in changed rows) whole.
+TEST_F(Offscreen, ADeviceMadeAfterTheContextWasLostDrawsEverythingAgain) {
+  ASSERT_TRUE(std::filesystem::exists("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"));
+  MainCamera(kBackground);
+  SpriteAt(Solid("t", Color::Red()), {0, 0, 0});
+  auto& canvas = UiObject("Canvas", nullptr);
+  canvas.AddComponent<Canvas>();
+  auto& o = UiObject("Score", &canvas.GetTransform());
+  Rt(o).SetSizeDelta({600, 80});
+  Rt(o).SetAnchoredPosition({0, 120});
+  auto& label = o.AddComponent<Label>();
+  label.SetFontSize(48);
+  label.SetText("I");
+  Frame();
+  label.SetText("WMWMWM");  // new glyphs: the atlas is updated in rows
+  CapturedImage before = Frame();
+  int textures = mCapture->Device().TextureCount();
+  ASSERT_GE(textures, 2);
+
+  mCapture->Device().ForgetContext();
+  EXPECT_EQ(mCapture->Device().TextureCount(), 0);
+  auto restored = std::make_shared<RenderDevice>();
+  ASSERT_TRUE(restored->Initialize());
+  restored->SetTarget(0, W, H);
+  SceneRenderer::Of(World()).AttachDevice(restored);
+  Step();
+  SceneRenderer::Of(World()).RenderGuiPass();
+  CapturedImage after;
+  ASSERT_TRUE(restored->ReadPixels(after.rgba));
+  after.width = W;
+  after.height = H;
+  EXPECT_EQ(restored->TextureCount(), textures);
+  EXPECT_PRED2(Looks, after.At(320, 180), Color::Red());
+  Rect area(20, 260, 600, 80);
+  Color bg(0.2f, 0.4f, 0.6f);
+  EXPECT_EQ(CountDifferent(after, area, bg), CountDifferent(before, area, bg));
+  EXPECT_GT(CountDifferent(after, area, bg), 100);
+  // The forgotten device draws nothing and goes without GL calls.
+  EXPECT_EQ(mCapture->Device().Draw(SceneRenderer::Of(World()).SceneList()), 0);
+}

@@ -5,9 +5,12 @@
 #include <cmath>
 #include <cstdlib>
 #include <fstream>
+#include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "host/backends/headless/HeadlessBackend.h"
 #include "host/backends/offscreen/OffscreenBackend.h"
 #include "host/input/InputScript.h"
 #include "host/presentation/Presentation.h"
@@ -380,4 +383,192 @@ TEST_F(RunnerRun, AScreenshotLeavesTheOffscreenBackendItsOwnPicture) {
   EXPECT_EQ(FrameInPicture(shot, w, h), 2);
   EXPECT_EQ(w, 160);
   EXPECT_EQ(FrameInPicture(atExit, w, h), 5);  // the backend still drew every frame
+}
+
+// --- sessions and backends that drive their own frames --------------------------------------------
+
+namespace {
+
+// Notes the quit moment, as a game saving on quit would.
+class QuitListener : public Behaviour {
+ public:
+  int* quits = nullptr;
+
+ protected:
+  void OnApplicationQuit() override { ++*quits; }
+};
+
+// Drives the frames later, as the browser's animation frames do: DriveFrames keeps the callbacks
+// and returns; the test calls Tick for each animation frame.
+class LaterBackend : public HeadlessBackend {
+ public:
+  struct Notes {
+    int closes = 0;
+    int drives = 0;
+    bool destroyed = false;
+  };
+  explicit LaterBackend(Notes* notes) : mNotes(notes) {}
+  ~LaterBackend() override { mNotes->destroyed = true; }
+  std::string Name() const override { return "later"; }
+  void Close() override { ++mNotes->closes; }
+  void DriveFrames(std::function<bool()> frame, std::function<void()> done) override {
+    ++mNotes->drives;
+    mFrame = std::move(frame);
+    mDone = std::move(done);
+  }
+  // One animation frame; false once the run is over. Nothing of this object is touched after the
+  // run's end, which may destroy it.
+  static bool Tick(LaterBackend* self) {
+    if (self->mFrame()) return true;
+    self->mFrame = nullptr;
+    std::function<void()> done = std::move(self->mDone);
+    self->mDone = nullptr;
+    done();
+    return false;
+  }
+
+ private:
+  Notes* mNotes;
+  std::function<bool()> mFrame;
+  std::function<void()> mDone;
+};
+
+}  // namespace
+
+TEST_F(RunnerRun, ASessionSteppedFrameByFrameRunsAsRunDoes) {
+  std::string in = File("in.txt", kScript);
+  std::vector<std::string> common = {"skarvik", "--persistent-data-dir=" + Path("persistent"),
+                                     "--app-data-dir=" + Path("app"), "--replay=" + in};
+  struct Case {
+    std::vector<std::string> args;
+    long long frames;  // frames the run has
+    int code;
+  };
+  // Ended by the game (the script's back key), by the frame limit, and by a picture never taken.
+  const std::vector<Case> cases = {
+      {{}, 8, 0},
+      {{"--frames=5"}, 5, 0},
+      {{"--screenshot=" + Path("never.png"), "--screenshot-frame=12"}, 8, 1},
+  };
+  for (std::size_t n = 0; n < cases.size(); ++n) {
+    const Case& c = cases[n];
+    SCOPED_TRACE(testing::PrintToString(c.args));
+    auto argsWith = [&](const std::string& record) {
+      std::vector<std::string> all = common;
+      all.insert(all.end(), c.args.begin(), c.args.end());
+      all.push_back("--record=" + record);
+      return all;
+    };
+    auto argv = [](const std::vector<std::string>& all) {
+      std::vector<const char*> v;
+      for (auto& a : all) v.push_back(a.c_str());
+      return v;
+    };
+    std::string runRecord = Path("run" + std::to_string(n) + ".txt");
+    std::vector<std::string> runArgs = argsWith(runRecord);
+    std::vector<const char*> runArgv = argv(runArgs);
+    mSeen = {};
+    EXPECT_EQ(Runner::Run(static_cast<int>(runArgv.size()), runArgv.data(), WithPlayer()), c.code);
+    Player::Notes byRun = mSeen;
+
+    std::string stepRecord = Path("step" + std::to_string(n) + ".txt");
+    std::vector<std::string> stepArgs = argsWith(stepRecord);
+    std::vector<const char*> stepArgv = argv(stepArgs);
+    mSeen = {};
+    RunSession session(static_cast<int>(stepArgv.size()), stepArgv.data(), WithPlayer());
+    ASSERT_TRUE(session.Start());
+    ASSERT_NE(session.GetWorld(), nullptr);
+    long long steps = 0;
+    while (session.Step()) {
+      ++steps;
+      EXPECT_EQ(session.GetWorld()->GetTime().frameCount, steps);
+      EXPECT_EQ(mSeen.lastFrame, steps);  // each step is one whole frame
+    }
+    EXPECT_FALSE(session.Step());  // over stays over
+    EXPECT_EQ(steps, c.frames);
+    EXPECT_EQ(session.FramesRun(), c.frames);
+    EXPECT_EQ(session.End(), c.code);
+    EXPECT_EQ(session.End(), c.code);  // once
+    EXPECT_EQ(session.GetWorld(), nullptr);
+    EXPECT_EQ(mSeen.presses, byRun.presses);
+    EXPECT_EQ(mSeen.touches, byRun.touches);
+    EXPECT_EQ(mSeen.backs, byRun.backs);
+    EXPECT_EQ(mSeen.lastFrame, byRun.lastFrame);
+    EXPECT_EQ(InputScript::Load(stepRecord).Events(), InputScript::Load(runRecord).Events());
+    EXPECT_EQ(InputScript::Load(stepRecord).RunFrames(), c.frames);
+  }
+}
+
+TEST_F(RunnerRun, ASessionThatCannotStartEndsWithItsCode) {
+  const std::vector<std::pair<std::vector<std::string>, int>> cases = {
+      {{"skarvik", "--frames=ten"}, 2},
+      {{"skarvik", "--backend=nowhere"}, 2},
+      {{"skarvik", "--replay=" + Path("missing.txt")}, 2},
+  };
+  for (const auto& [args, code] : cases) {
+    std::vector<const char*> argv;
+    for (auto& a : args) argv.push_back(a.c_str());
+    bool setUp = false;
+    RunSession session(static_cast<int>(argv.size()), argv.data(), [&](World&) { setUp = true; });
+    EXPECT_FALSE(session.Start());
+    EXPECT_TRUE(session.Ended());
+    EXPECT_FALSE(session.Step());
+    EXPECT_EQ(session.End(), code);
+    EXPECT_FALSE(setUp);
+  }
+}
+
+TEST_F(RunnerRun, ABackendThatDrivesFramesLaterEndsTheRunProperly) {
+  // The factory stays registered after the test: what it fills lives as long.
+  static LaterBackend::Notes notes;
+  static LaterBackend* backend = nullptr;
+  notes = {};
+  backend = nullptr;
+  Runner::RegisterBackend("later", []() -> std::unique_ptr<Backend> {
+    auto b = std::make_unique<LaterBackend>(&notes);
+    backend = b.get();
+    return b;
+  });
+  int quits = 0;
+  std::string out = Path("out.txt");
+  int code =
+      Run({"--backend=later", "--seed=9", "--record=" + out, "--replay=" + File("in.txt", kScript)}, [&](World& world) {
+        WithPlayer()(world);
+        world.CreateSceneObject("Quit").AddComponent<QuitListener>().quits = &quits;
+      });
+  // Run came back before any frame, and the run goes on.
+  EXPECT_EQ(code, 0);
+  EXPECT_TRUE(Runner::InProgress());
+  EXPECT_EQ(notes.drives, 1);
+  EXPECT_EQ(mSeen.lastFrame, 0);
+  EXPECT_FALSE(Files::Exists(out));
+  ASSERT_NE(backend, nullptr);
+
+  int ticks = 0;
+  while (LaterBackend::Tick(backend)) ++ticks;
+  // The script's back key of frame 8 made the game quit.
+  EXPECT_EQ(ticks, 8);
+  EXPECT_EQ(mSeen.backs, std::vector<std::int64_t>{8});
+  EXPECT_FALSE(Runner::InProgress());
+  EXPECT_EQ(quits, 1);
+  EXPECT_EQ(notes.closes, 1);
+  EXPECT_TRUE(notes.destroyed);  // the run let go of everything once it ended
+  InputScript recorded = InputScript::Load(out);
+  EXPECT_EQ(recorded.Seed(), 9u);
+  EXPECT_EQ(recorded.RunFrames(), 8);
+  EXPECT_EQ(recorded.Events().size(), 5u);
+  EXPECT_TRUE(mLog.Contains(LogLevel::Info, "Input recorded to " + out));
+}
+
+TEST_F(RunnerRun, TheDefaultDriveRunsEveryFrameBeforeRunReturns) {
+  int quits = 0;
+  EXPECT_EQ(Run({"--frames=4"},
+                [&](World& world) {
+                  WithPlayer()(world);
+                  world.CreateSceneObject("Quit").AddComponent<QuitListener>().quits = &quits;
+                }),
+            0);
+  EXPECT_FALSE(Runner::InProgress());
+  EXPECT_EQ(mSeen.lastFrame, 4);
+  EXPECT_EQ(quits, 1);
 }

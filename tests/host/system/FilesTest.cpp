@@ -102,9 +102,15 @@ TEST_F(FilesOnDisk, ALinkLoopIsAClearErrorAndStaysALoop) {
 
 // Reading a FIFO used to wait for a writer for ever; a test of it hangs instead of failing.
 TEST_F(FilesOnDisk, WhatIsNotARegularFileIsRefusedAtOnceAndLeftAsItIs) {
+#ifdef __EMSCRIPTEN__
+  // The web's file systems have no FIFOs (emscripten's mkfifo makes a regular file): only the folder.
+  const std::vector<const char*> names{"folder"};
+#else
   ASSERT_EQ(::mkfifo(At("fifo").c_str(), 0644), 0);
+  const std::vector<const char*> names{"fifo", "folder"};
+#endif
   fs::create_directories(At("folder"));
-  for (const char* name : {"fifo", "folder"}) {
+  for (const char* name : names) {
     SCOPED_TRACE(name);
     std::string error;
     EXPECT_FALSE(Files::ReadBytes(At(name), &error));
@@ -115,9 +121,11 @@ TEST_F(FilesOnDisk, WhatIsNotARegularFileIsRefusedAtOnceAndLeftAsItIs) {
     EXPECT_FALSE(Files::WriteAtomic(At(name), std::string("x"), &error));
     EXPECT_NE(error.find("is not a regular file"), std::string::npos) << error;
   }
+#ifndef __EMSCRIPTEN__
   struct stat st {};
   ASSERT_EQ(::lstat(At("fifo").c_str(), &st), 0);
   EXPECT_TRUE(S_ISFIFO(st.st_mode));
+#endif
   EXPECT_TRUE(fs::is_directory(At("folder")));
   EXPECT_TRUE(Temporaries(mDir.Path()).empty());
 }
@@ -198,6 +206,10 @@ int LockAsAnotherCopy(const std::string& folder) {
 }
 
 TEST_F(FilesOnDisk, AFolderIsHeldByOneCopyAtATime) {
+#ifdef __EMSCRIPTEN__
+  GTEST_SKIP() << "a page is the only copy of the program on its file system, where flock locks nothing "
+                  "(ThePageOwnsEveryFolderItHas pins the web's answer)";
+#endif
   LogCapture log;
   EXPECT_EQ(Files::LockFolder(mDir.Path()), Files::FolderLock::Owned);
   EXPECT_EQ(Files::LockFolder(mDir.Path()), Files::FolderLock::Owned);
@@ -224,5 +236,21 @@ TEST_F(FilesOnDisk, AFolderIsHeldByOneCopyAtATime) {
   EXPECT_GE(other, 0);
   if (other >= 0) ::close(other);
 }
+
+#ifdef __EMSCRIPTEN__
+// The web: no other copy can hold a folder of the page, so every folder it has is its own.
+TEST_F(FilesOnDisk, ThePageOwnsEveryFolderItHas) {
+  LogCapture log;
+  EXPECT_EQ(Files::LockFolder(mDir.Path()), Files::FolderLock::Owned);
+  EXPECT_EQ(Files::LockFolder(mDir.Path()), Files::FolderLock::Owned);
+  TestSupport::TempDir second;
+  EXPECT_EQ(Files::LockFolder(second.Path()), Files::FolderLock::Owned);
+  EXPECT_EQ(Files::LockFolder(At("missing")), Files::FolderLock::Unlocked);
+  Put(At("file"), "not a folder");
+  EXPECT_EQ(Files::LockFolder(At("file")), Files::FolderLock::Unlocked);
+  EXPECT_EQ(Files::LockFolder(mDir.Path()), Files::FolderLock::Owned);
+  EXPECT_EQ(log.Count(LogLevel::Warning), 0);
+}
+#endif
 
 }  // namespace

@@ -7,6 +7,7 @@
 
 #include <fstream>
 #include <functional>
+#include <vector>
 
 #include "host/system/Files.h"
 #include "support/HeadlessWorld.h"
@@ -168,7 +169,13 @@ TEST_F(SettingsFile, AFileThatCannotBeReadIsNeverSavedOver) {
 // A FIFO used to block the start for ever (the file was opened before its kind was checked).
 TEST_F(SettingsFile, WhatIsNotARegularFileIsRefusedAtOnceAndKept) {
   Files::CreateDirectories(PersistentDir());
-  for (bool fifo : {true, false}) {
+#ifdef __EMSCRIPTEN__
+  // The web's file systems have no FIFOs (emscripten's mkfifo makes a regular file): only the folder.
+  const std::vector<bool> kinds{false};
+#else
+  const std::vector<bool> kinds{true, false};
+#endif
+  for (bool fifo : kinds) {
     SCOPED_TRACE(fifo ? "a FIFO" : "a directory");
     mLog.Clear();
     std::filesystem::remove_all(Settings::FilePath());
@@ -186,6 +193,9 @@ TEST_F(SettingsFile, WhatIsNotARegularFileIsRefusedAtOnceAndKept) {
 }
 
 TEST_F(SettingsFile, AnotherCopyOnTheSameFolderReadsButNeverWrites) {
+#ifdef __EMSCRIPTEN__
+  GTEST_SKIP() << "a page is the only copy of the program on its file system, where flock locks nothing";
+#endif
   const std::string good = "VantorSettings 1\ni\tkept\t7\n";
   WriteFile(good);
   std::ofstream(Files::Join(PersistentDir(), ".settings.cfg.tmp99999_0")) << "the other copy's save in progress";
