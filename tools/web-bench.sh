@@ -1,15 +1,16 @@
 #!/usr/bin/env bash
-# The game's headless frame in wasm under node against the native one: the same seeded bot game
-# (one whole game, the same frames and score in both), each timed whole and as a one-frame run; the
-# difference over the frames between is the time of the game's frames without the start-up (content
-# loading, wasm compilation). Runs alternate native and wasm, so a drift of the machine's speed
-# touches both; medians over the rounds.
-# Usage: tools/web-bench.sh [rounds, default 7] [seed, default 8]
+# The game's headless frame in wasm under node against the native one: the same seeded bot games
+# (the same frames and scores in both, adverts between them), each run timed whole and as a
+# one-frame run; the difference over the frames between is the time of the game's frames without
+# the start-up (content loading, wasm compilation). Runs alternate native and wasm, so a drift of the
+# machine's speed touches both; medians over the rounds.
+# Usage: tools/web-bench.sh [rounds, default 7] [games, default 5] [seed, default 8]
 # Needs the native app (build/app/skarvik) and the web app (build-web/site/skarvik.js).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 rounds=${1:-7}
-seed=${2:-8}
+games=${2:-5}
+seed=${3:-8}
 native=build/app/skarvik
 web=build-web/site/skarvik.js
 data=$(mktemp -d)
@@ -22,7 +23,7 @@ done
 timed() {
   local start end
   start=$(date +%s%N)
-  env -u DISPLAY -u WAYLAND_DISPLAY "$@" --backend=headless --bot --seed="$seed" \
+  env -u DISPLAY -u WAYLAND_DISPLAY "$@" --backend=headless --bot --seed="$seed" --bot-games="$games" \
     --persistent-data-dir="$data/prefs-$RANDOM" >"$data/out" 2>&1
   end=$(date +%s%N)
   awk -v a="$start" -v b="$end" 'BEGIN { printf "%.6f\n", (b - a) / 1e9 }'
@@ -34,17 +35,19 @@ median() { sort -g | awk '{v[NR] = $1} END {print (NR % 2) ? v[(NR + 1) / 2] : (
 run_native() { timed "$native" "$@"; }
 run_web() { timed node --no-experimental-fetch "$web" "$@"; }
 
-# The game both play, and the check that they play the same one.
+# The games both play, and the check that they play the same ones.
 run_native >/dev/null
-native_end=$(grep -o 'game over at frame [0-9]*: score [0-9]*' "$data/out")
+native_ends=$(grep -o 'game over at frame [0-9]*: score [0-9]*' "$data/out" || true)
 run_web >/dev/null
-web_end=$(grep -o 'game over at frame [0-9]*: score [0-9]*' "$data/out")
-if [ -z "$native_end" ] || [ "$native_end" != "$web_end" ]; then
-  echo "The two builds did not play the same game: native \"$native_end\", wasm \"$web_end\"" >&2
+web_ends=$(grep -o 'game over at frame [0-9]*: score [0-9]*' "$data/out" || true)
+if [ -z "$native_ends" ] || [ "$native_ends" != "$web_ends" ]; then
+  echo "The two builds did not play the same games:" >&2
+  diff <(echo "$native_ends") <(echo "$web_ends") >&2 || true
   exit 1
 fi
-frames=$(echo "$native_end" | sed 's/game over at frame \([0-9]*\):.*/\1/')
-echo "seed $seed: $native_end (both builds), $rounds rounds"
+last=$(echo "$native_ends" | tail -1)
+frames=$(echo "$last" | sed 's/game over at frame \([0-9]*\):.*/\1/')
+echo "seed $seed, $games games, the last $last (both builds); $rounds rounds"
 
 : >"$data/native"
 : >"$data/web"
