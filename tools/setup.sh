@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs every Debian 12 package the build, the tests and the game need (with --web: those of the
-# web build). Run as root; without root it prints the apt-get line to run.
+# web build; with --web-test: those of the browser test). Run as root; without root it prints the
+# apt-get line to run.
 set -euo pipefail
 
 PACKAGES=(
@@ -16,9 +17,16 @@ PACKAGES=(
 # --web: what the web build needs on top: Debian's emscripten (3.1.6, its cache frozen, no ports), the
 # acorn parser its optimizer loads from node, and dpkg-dev for the Debian source packages of the
 # libraries without a web build (pugixml, Box2D), which the web configure step fetches itself
-# (tools/web-sources.sh).
+# (tools/web-sources.sh); rsvg-convert renders the page's icons.
+# --web-test: what the browser test needs (tools/web-test.sh): Debian's Chromium, cmake, ninja and
+# rsvg-convert for the test's own small site, and node and npm for its driver library (unless a node
+# with its npm is there already, which Debian's npm package would conflict with).
 if [ "${1:-}" = "--web" ]; then
-  PACKAGES=(emscripten node-acorn dpkg-dev)
+  PACKAGES=(emscripten node-acorn dpkg-dev librsvg2-bin)
+elif [ "${1:-}" = "--web-test" ]; then
+  PACKAGES=(chromium cmake ninja-build librsvg2-bin)
+  command -v node >/dev/null || PACKAGES+=(nodejs)
+  command -v npm >/dev/null || PACKAGES+=(npm)
 fi
 
 missing=()
