@@ -1,13 +1,25 @@
 # The web build (emcmake cmake ... with Debian's emscripten): only what builds for the browser.
-# No desktop window (there is no SDL2 for the web here), no EGL offscreen capture, no content build;
-# of the tools only the accessor classes' writer, run by node; benchmarks, the app and the game come in
-# later steps.
+# No desktop window (there is no SDL2 for the web here), no EGL offscreen capture, no benchmarks; of
+# the tools only the accessor classes' writer, run by node. The game and the app build; the content
+# is not made here (its tools are native programs) but taken from the native build's content folder,
+# VANTOR_WEB_CONTENT_DIR, and packaged with the app (app/CMakeLists.txt).
 #
 # pugixml and Box2D have no web build in Debian: their Debian source packages are unpacked in the
 # build tree (tools/web-sources.sh) and built here with emscripten, as part of this build.
 
 set(VANTOR_BUILD_BENCH OFF CACHE BOOL "" FORCE)
 set(VANTOR_BUILD_FUZZ OFF CACHE BOOL "" FORCE)
+set(VANTOR_BUILD_CONTENT OFF CACHE BOOL "" FORCE)
+
+# The content the web app packages: a folder made by the native build (`cmake --build build --target
+# content_assets`, which tools/web-build.sh runs first).
+set(VANTOR_WEB_CONTENT_DIR "${CMAKE_SOURCE_DIR}/build/content" CACHE PATH
+    "The native build's content folder, packaged into the web app")
+if(NOT EXISTS "${VANTOR_WEB_CONTENT_DIR}/content.list")
+  message(FATAL_ERROR "${VANTOR_WEB_CONTENT_DIR} is not a built content folder (it has no content.list): build the "
+                      "native content first (cmake -S . -B build && cmake --build build --target content_assets), "
+                      "or set VANTOR_WEB_CONTENT_DIR")
+endif()
 
 # Exceptions are caught in the project (parsing helpers throw), which emscripten leaves off unless
 # told; the memory grows as a native heap does.
