@@ -6,6 +6,7 @@
 
 #include "codegen/ClassGenerator.h"
 #include "host/resources/XmlReading.h"
+#include "localization/LocalizationTemplate.h"
 #include "persistence/PrefType.h"
 #include "resources/Res.h"
 
@@ -260,6 +261,26 @@ AccessorClass LocalizationAccessors(const std::vector<std::string>& strings, con
     return s;
   };
   r3.sections = {section("strings", strings), section("audios", audios), section("sprites", sprites)};
+  return r3;
+}
+
+AccessorClass LocalizationAccessors(std::string_view templateText, std::string_view templateFile) {
+  Localization::LocalizationTemplateText t;
+  try {
+    t = Localization::ReadLocalizationTemplate(templateText);
+  } catch (const std::runtime_error& e) {
+    throw std::runtime_error(std::string(templateFile) + ": " + e.what());
+  }
+  AccessorClass r3 = LocalizationAccessors({}, {}, {});
+  const std::vector<Localization::TemplateKey>* catalogues[] = {&t.stringKeys, &t.audioKeys, &t.spriteKeys};
+  for (std::size_t i = 0; i < 3; ++i) {
+    AccessorSection& s = r3.sections[i];
+    for (const Localization::TemplateKey& k : *catalogues[i])
+      s.members.push_back(MemberOf(k.name,
+                                   s.name + " key " + Quoted(k.name) + " (" + std::string(templateFile) + ":" +
+                                       std::to_string(k.line) + ")",
+                                   false));
+  }
   return r3;
 }
 

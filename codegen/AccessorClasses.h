@@ -8,9 +8,9 @@
 //       named after it with its first letter in upper case) and content/LayersAndTags.xml (the
 //       sections `layers`, a mask per layer, and `tags`, a text constant per tag);
 //   R2: content/PreferenceKeys.xml (one section per value type, a handle per key);
-//   R3: the localization keys (sections `strings`, `audios`, `sprites`), empty until the project
-//       has localized content (with keys, the C++ form calls the localization manager,
-//       localization/TeskLocalization.h).
+//   R3: the localization manager's key catalogues in content/TeskLocalizationTemplate.xml (sections
+//       `strings`, `audios`, `sprites`, a property per key that calls the manager's lookup,
+//       localization/TeskLocalization.h); empty sections without that file.
 //
 // Members that would not compile, or that would make two members of a section one identifier,
 // are faults (FindFaults): the tool then writes nothing and names the entries.
@@ -60,6 +60,8 @@ AccessorClass ResourceAccessors(std::string_view registryText, std::string_view 
 AccessorClass PreferenceAccessors(std::string_view keysText, std::string_view keysFile);
 AccessorClass LocalizationAccessors(const std::vector<std::string>& strings, const std::vector<std::string>& audios,
                                     const std::vector<std::string>& sprites);
+// From the localization template's text (localization/LocalizationTemplate.h): its catalogues.
+AccessorClass LocalizationAccessors(std::string_view templateText, std::string_view templateFile);
 
 // Each fault names the entries concerned: a member whose identifier breaks the generator's rules
 // (ClassField) or is reserved in C++, two members of a section with one identifier, a member that

@@ -8,6 +8,7 @@
 //                                                                 else ~/.local/share/<product>)
 //   --app-data-dir=PATH          or VANTOR_APP_DATA_DIR          (default: the packaged content folder)
 //   --editor                     or VANTOR_EDITOR=1              (default: a device run)
+//   --language=TAG               or VANTOR_LANGUAGE              (default: the device's languages)
 // Command-line values win over the environment.
 
 #include <string>
@@ -20,6 +21,7 @@ struct ApplicationSettings {
   std::string persistentDataPath;  // empty: platform default
   std::string dataPath;            // empty: the packaged content folder
   bool isEditor = false;
+  std::string language;  // a language tag ("fr-FR") that stands for the device's; empty: the device's
   std::vector<std::string> unusedArguments;  // arguments the host did not recognise
 };
 
@@ -35,6 +37,16 @@ class Application {
   static const std::string& ProductName();
   static bool IsEditor();
   static void SetEditor(bool editor);
+
+  // The device's languages, most preferred first, as tags with "-" between subtags ("fr-FR",
+  // "zh-Hans-CN"): the language setting when there is one; else, on the desktop, the environment
+  // (LanguagesFromEnvironment), in the browser, the browser's language list. Empty when none is known.
+  static std::vector<std::string> SystemLanguages();
+  // The languages the environment names: the entries of LANGUAGE (separated by ":"), then the first
+  // of LC_ALL, LC_MESSAGES and LANG that is set, each without its encoding or modifier
+  // ("de_AT.UTF-8@euro" is "de-AT"). None when that locale is "C" or "POSIX" (no translation asked
+  // for); duplicates are dropped. `env` reads one variable (nullptr or empty: not set).
+  static std::vector<std::string> LanguagesFromEnvironment(const char* (*env)(const char* name));
 
   // Asks the running loop to stop after the current frame.
   static void Quit();

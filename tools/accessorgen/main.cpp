@@ -1,10 +1,12 @@
 // accessorgen: the build step that writes the accessor classes from the project's data files.
 //
 //   accessorgen --registry=TeskResource.xml --layers-and-tags=LayersAndTags.xml
-//               --preference-keys=PreferenceKeys.xml --cpp-dir=DIR --csharp-dir=DIR
+//               --preference-keys=PreferenceKeys.xml [--localization=TeskLocalizationTemplate.xml]
+//               --cpp-dir=DIR --csharp-dir=DIR
 //
 // Writes DIR/resources/R.h, DIR/persistence/R2.h and DIR/localization/R3.h, and R.cs, R2.cs and
-// R3.cs in the C# folder. A file whose text is unchanged is left alone, so nothing that includes it
+// R3.cs in the C# folder. R3 has the localization template's key catalogues, or empty sections when
+// no template is named. A file whose text is unchanged is left alone, so nothing that includes it
 // is built again. A damaged data file, or a member that would not compile or would share its name
 // with another, fails the run (exit 1) with a message naming the entries; nothing is written then.
 
@@ -21,8 +23,8 @@ namespace VS = VantorEngine::Serialization;
 namespace {
 
 int Usage() {
-  std::cerr << "usage: accessorgen --registry=FILE --layers-and-tags=FILE --preference-keys=FILE --cpp-dir=DIR "
-               "--csharp-dir=DIR\n";
+  std::cerr << "usage: accessorgen --registry=FILE --layers-and-tags=FILE --preference-keys=FILE "
+               "[--localization=FILE] --cpp-dir=DIR --csharp-dir=DIR\n";
   return 2;
 }
 
@@ -52,13 +54,14 @@ void WriteIfChanged(const std::string& path, const std::string& text) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  std::string registry, layersAndTags, preferenceKeys, cppDir, csharpDir;
+  std::string registry, layersAndTags, preferenceKeys, localization, cppDir, csharpDir;
   struct Option {
     const char* prefix;
     std::string* value;
   } options[] = {{"--registry=", &registry},
                  {"--layers-and-tags=", &layersAndTags},
                  {"--preference-keys=", &preferenceKeys},
+                 {"--localization=", &localization},
                  {"--cpp-dir=", &cppDir},
                  {"--csharp-dir=", &csharpDir}};
   for (int i = 1; i < argc; ++i) {
@@ -73,15 +76,15 @@ int main(int argc, char** argv) {
     if (!known) return Usage();
   }
   for (Option& o : options)
-    if (o.value->empty()) return Usage();
+    if (o.value->empty() && o.value != &localization) return Usage();
 
   try {
     std::vector<VS::AccessorClass> classes;
     classes.push_back(
         VS::ResourceAccessors(Read(registry), BaseName(registry), Read(layersAndTags), BaseName(layersAndTags)));
     classes.push_back(VS::PreferenceAccessors(Read(preferenceKeys), BaseName(preferenceKeys)));
-    // The project has no localized content yet: R3's sections are empty.
-    classes.push_back(VS::LocalizationAccessors({}, {}, {}));
+    classes.push_back(localization.empty() ? VS::LocalizationAccessors({}, {}, {})
+                                           : VS::LocalizationAccessors(Read(localization), BaseName(localization)));
 
     std::vector<std::string> faults;
     for (const VS::AccessorClass& c : classes)
