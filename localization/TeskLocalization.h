@@ -66,7 +66,7 @@ class TeskLocalization : public DesignPatterns::Singleton<TeskLocalization> {
   // text is absent or empty. A text that does not format is returned as it stands, and logged.
   static std::optional<std::string> GetFormatedValueOf(std::string_view key, const std::vector<std::string>& data);
   template <class... A>
-  requires(sizeof...(A) > 0 && (!std::is_same_v<std::decay_t<A>, std::vector<std::string>> && ...))
+  requires(!std::is_same_v<std::decay_t<A>, std::vector<std::string>> && ...)
   static std::optional<std::string> GetFormatedValueOf(std::string_view key, const A&... data) {
     return GetFormatedValueOf(key, std::vector<std::string>{FormatArgument(data)...});
   }
