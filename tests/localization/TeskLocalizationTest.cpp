@@ -113,6 +113,9 @@ TEST_F(Manager, ALanguageTheManagerLacksKeepsTheOneInUse) {
   EXPECT_FALSE(TeskLocalization::ChangeLanguage(Language::Thai));
   TeskLocalization::OnLanguageChanged().Remove(token);
   EXPECT_EQ(heard, 0);
+  const LocalizedLanguage* current = TeskLocalization::Instance()->Current();
+  ASSERT_NE(current, nullptr);
+  EXPECT_EQ(current->GetLanguage(), Language::French);
   EXPECT_EQ(TeskLocalization::CurrentLanguage(), Language::French);
   EXPECT_EQ(TeskLocalization::GetValueOf("play"), "Jouer");
   EXPECT_TRUE(TeskLocalization::IsInitialized());
