@@ -1,6 +1,7 @@
 // The CSV table of the game's labels: locales, lines, quoting, line ends and the log.
 #include <gtest/gtest.h>
 
+#include <random>
 #include <string>
 #include <vector>
 
@@ -146,6 +147,30 @@ TEST_F(Table, ABrokenQuoteSkipsItsLineOnly) {
   EXPECT_EQ(Logged(LogLevel::Warning, "line 4 not corret!"), 1);
   EXPECT_EQ(Logged(LogLevel::Warning, "line 7 not corret!"), 1);
   EXPECT_EQ(Problems(), 3);
+}
+
+// Any text of commas, quotes, line ends and letters splits into numbered lines; without quotes it
+// reads back exactly, CRLF line ends aside (as the fuzz target checks at length).
+TEST(TableLines, TextsWithoutQuotesReadBackExactly) {
+  std::mt19937 random(7);
+  const char alphabet[] = "ab,\r\n\\\"";
+  for (int n = 0; n < 20000; ++n) {
+    std::string text;
+    const bool quotes = n % 2;
+    for (int k = static_cast<int>(random() % 20); k > 0; --k) text += alphabet[random() % (quotes ? 7 : 6)];
+    std::vector<Config::Line> lines = Config::SplitLines(text);
+    ASSERT_FALSE(lines.empty());
+    EXPECT_EQ(lines.front().number, 1);
+    for (std::size_t i = 1; i < lines.size(); ++i) ASSERT_GT(lines[i].number, lines[i - 1].number) << text;
+    if (quotes) continue;
+    std::string expected = text, joined;
+    for (std::size_t at = 0; (at = expected.find("\r\n", at)) != std::string::npos; ++at) expected.erase(at, 1);
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+      if (i) joined += '\n';
+      for (std::size_t k = 0; k < lines[i].cells.size(); ++k) joined += (k ? "," : "") + lines[i].cells[k];
+    }
+    ASSERT_EQ(joined, expected);
+  }
 }
 
 TEST_F(Table, TheTableIsReadOnceUntilReset) {
