@@ -4,12 +4,25 @@
 #include <cstdlib>
 #include <string_view>
 
-#ifdef __EMSCRIPTEN__
-#include <emscripten/em_js.h>
-#endif
-
 #include "host/system/Files.h"
 #include "host/system/Log.h"
+
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+
+// The browser's languages joined by ",", written into `out` (at most `size` bytes with the ending
+// zero); the length the whole text needs. Nothing outside a browser (node has no language list).
+EM_JS(int, vantor_browser_languages, (char* out, int size), {
+  var list = [];
+  if (typeof navigator !== 'undefined') {
+    if (navigator.languages && navigator.languages.length) list = Array.prototype.slice.call(navigator.languages);
+    else if (navigator.language) list = [navigator.language];
+  }
+  var text = list.join(',');
+  if (size > 0) stringToUTF8(text, out, size);
+  return lengthBytesUTF8(text) + 1;
+});
+#endif
 
 #ifndef VANTOR_CONTENT_DIR
 #define VANTOR_CONTENT_DIR "content"
@@ -45,19 +58,6 @@ std::string Tag(std::string_view locale) {
 }
 
 #ifdef __EMSCRIPTEN__
-// The browser's languages joined by ",", written into `out` (at most `size` bytes with the ending
-// zero); the length the whole text needs. Nothing outside a browser (node has no language list).
-EM_JS(int, vantor_browser_languages, (char* out, int size), {
-  var list = [];
-  if (typeof navigator !== 'undefined') {
-    if (navigator.languages && navigator.languages.length) list = Array.prototype.slice.call(navigator.languages);
-    else if (navigator.language) list = [navigator.language];
-  }
-  var text = list.join(',');
-  if (size > 0) stringToUTF8(text, out, size);
-  return lengthBytesUTF8(text) + 1;
-});
-
 std::vector<std::string> BrowserLanguages() {
   std::string buffer(256, '\0');
   int needed = vantor_browser_languages(buffer.data(), static_cast<int>(buffer.size()));
