@@ -1,9 +1,9 @@
 #include "localization/TextFormat.h"
 
 #include <cmath>
-#include <cstdio>
-#include <cstdlib>
 #include <stdexcept>
+
+#include "host/core/NumberText.h"
 
 namespace VantorEngine::Localization {
 
@@ -39,16 +39,13 @@ void SkipBlanks(std::string_view format, std::size_t& i) {
 }
 
 template <class F>
-std::string Shortest(F value, int maxDigits) {
+std::string Shortest(F value) {
   if (std::isnan(value)) return "NaN";
   if (std::isinf(value)) return value > 0 ? "Infinity" : "-Infinity";
   char buffer[64];
-  for (int digits = 1; digits <= maxDigits; ++digits) {
-    std::snprintf(buffer, sizeof buffer, "%.*g", digits, static_cast<double>(value));
-    if (static_cast<F>(std::strtod(buffer, nullptr)) == value) break;
-  }
-  // "1e+20" is written "1E+20", as the game's other number texts are.
-  std::string text = buffer;
+  std::to_chars_result r = Host::NumberText::ToChars(buffer, buffer + sizeof buffer, value);
+  std::string text(buffer, r.ptr);
+  // "1e+20" is written "1E+20", as C#-style texts show numbers.
   for (char& c : text)
     if (c == 'e') c = 'E';
   return text;
@@ -112,7 +109,7 @@ std::string FormatText(std::string_view format, const std::vector<std::string>& 
   return out;
 }
 
-std::string FormatArgument(double value) { return Shortest(value, 17); }
-std::string FormatArgument(float value) { return Shortest(value, 9); }
+std::string FormatArgument(double value) { return Shortest(value); }
+std::string FormatArgument(float value) { return Shortest(value); }
 
 }  // namespace VantorEngine::Localization
