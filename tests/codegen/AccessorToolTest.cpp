@@ -150,3 +150,31 @@ TEST_F(AccessorTool, FaultsFailTheRunNameTheEntriesAndWriteNothing) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(AccessorTool, R3ComesFromTheLocalizationTemplatesCatalogues) {
+  fs::copy_file(fs::path(VANTOR_SOURCE_DIR) / "content" / "TeskLocalizationTemplate.xml",
+                Dir() / "TeskLocalizationTemplate.xml");
+  const std::string option = " --localization=" + (Dir() / "TeskLocalizationTemplate.xml").string();
+  ASSERT_EQ(Run(option), 0) << mErrors;
+  std::string r3 = ReadFile(Header("localization/R3.h"));
+  EXPECT_NE(r3.find("static auto play_again() { return "
+                    "::VantorEngine::Localization::TeskLocalization::GetValueOf(\"play_again\"); }"),
+            std::string::npos);
+  EXPECT_NE(r3.find("static constexpr const char* Names = \"a\";"), std::string::npos);
+  EXPECT_NE(ReadFile(Header("csharp/R3.cs")).find("public static string play { get { return "
+                                                  "TeskLocalization.GetValueOf(\"play\"); } }"),
+            std::string::npos);
+
+  // Two keys that become one member fail the run, naming both lines; R3 stays as it was.
+  std::string text = ReadFile(Dir() / "TeskLocalizationTemplate.xml");
+  text.insert(text.find("  <AudioKey"), "  <StringKey name=\"play-again\"/>\n");
+  WriteFile(Dir() / "TeskLocalizationTemplate.xml", text);
+  EXPECT_EQ(Run(option), 1);
+  EXPECT_NE(mErrors.find("strings key \"play_again\" (TeskLocalizationTemplate.xml:"), std::string::npos) << mErrors;
+  EXPECT_NE(mErrors.find("both become the member \"play_again\" of R3::strings"), std::string::npos) << mErrors;
+  EXPECT_EQ(ReadFile(Header("localization/R3.h")), r3);
+}
+
+}  // namespace
