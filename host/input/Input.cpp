@@ -77,10 +77,21 @@ void InputState::BackKey() {
 void InputState::SetScreenSize(int width, int height) {
   mWidth = std::max(1, width);
   mHeight = std::max(1, height);
+  const bool portrait = mHeight > mWidth;
+  if (portrait != InputState::IsPortrait(mOrientation))
+    SetOrientation(portrait ? ScreenOrientation::Portrait : ScreenOrientation::LandscapeLeft);
   Tell({InputEvent::Kind::ScreenSize, 0, false, {}, mWidth, mHeight});
 }
 
+void InputState::SetOrientation(ScreenOrientation o) {
+  if (o == mOrientation) return;
+  mOrientation = o;
+  mPendingOrientationChange = true;
+}
+
 void InputState::Sample(float deltaTime) {
+  mOrientationChanged = mPendingOrientationChange;
+  mPendingOrientationChange = false;
   for (int b = 0; b < kButtons; ++b) {
     mDown[b] = mPendingDown[b];
     mUp[b] = mPendingUp[b];
@@ -147,5 +158,6 @@ bool Input::TouchSupported() { return true; }
 int Screen::Width() { return InputState::Current().ScreenWidth(); }
 int Screen::Height() { return InputState::Current().ScreenHeight(); }
 ScreenOrientation Screen::Orientation() { return InputState::Current().Orientation(); }
+bool Screen::OrientationChanged() { return InputState::Current().OrientationChanged(); }
 
 }  // namespace Host

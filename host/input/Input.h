@@ -50,8 +50,13 @@ class InputState {
   void TouchUp(int fingerId, Vector2 position);
   void TouchCanceled(int fingerId);
   void BackKey();
+  // Also derives the orientation from the shape: taller than wide is portrait, otherwise landscape
+  // (a square counts as landscape). A turn keeps the side last set: a landscape-right screen resized
+  // but still wide stays landscape-right.
   void SetScreenSize(int width, int height);
-  void SetOrientation(ScreenOrientation o) { mOrientation = o; }
+  // A platform that knows which way the device is held says so; a resize that changes the shape
+  // derives it again.
+  void SetOrientation(ScreenOrientation o);
   // When on (the default), the first touch also drives the pointer and its primary button.
   void SetSimulateMouseWithTouches(bool on) { mSimulateMouse = on; }
   // The tap hears each raw event call above (not orientation or the mouse simulation switch) once
@@ -75,6 +80,11 @@ class InputState {
   int ScreenWidth() const { return mWidth; }
   int ScreenHeight() const { return mHeight; }
   ScreenOrientation Orientation() const { return mOrientation; }
+  // True in the frame after the orientation changed (portrait to landscape or the side turned).
+  bool OrientationChanged() const { return mOrientationChanged; }
+  static bool IsPortrait(ScreenOrientation o) {
+    return o == ScreenOrientation::Portrait || o == ScreenOrientation::PortraitUpsideDown;
+  }
 
  private:
   struct RawTouch {
@@ -108,6 +118,8 @@ class InputState {
   bool mSimulateMouse = true;
   int mWidth = 1280, mHeight = 720;
   ScreenOrientation mOrientation = ScreenOrientation::LandscapeLeft;
+  bool mPendingOrientationChange = false;
+  bool mOrientationChanged = false;
 };
 
 // Static view of the current world's input.
@@ -128,6 +140,7 @@ class Screen {
   static int Width();
   static int Height();
   static ScreenOrientation Orientation();
+  static bool OrientationChanged();
 };
 
 }  // namespace Host

@@ -84,3 +84,50 @@ TEST(InputState, TheFirstTouchDrivesThePointerAndTheBackKeyLastsOneFrame) {
   in.Sample(0.016f);
   EXPECT_TRUE(in.Button(0));  // the pointer no longer follows touches
 }
+
+TEST(InputState, OrientationFollowsTheScreenShape) {
+  struct Case {
+    int width, height;
+    ScreenOrientation expected;
+  };
+  const Case cases[] = {
+      {720, 1280, ScreenOrientation::Portrait},      {1280, 720, ScreenOrientation::LandscapeLeft},
+      {1080, 2520, ScreenOrientation::Portrait},     {800, 800, ScreenOrientation::LandscapeLeft},
+      {799, 800, ScreenOrientation::Portrait},       {2520, 1080, ScreenOrientation::LandscapeLeft},
+  };
+  InputState in;
+  for (const Case& c : cases) {
+    in.SetScreenSize(c.width, c.height);
+    EXPECT_EQ(in.Orientation(), c.expected) << c.width << "x" << c.height;
+  }
+}
+
+TEST(InputState, AnOrientationChangeIsReportedForOneFrame) {
+  InputState in;  // 1280 x 720: landscape
+  in.Sample(0.016f);
+  EXPECT_FALSE(in.OrientationChanged());
+  in.SetScreenSize(720, 1280);
+  EXPECT_EQ(in.Orientation(), ScreenOrientation::Portrait);
+  in.Sample(0.016f);
+  EXPECT_TRUE(in.OrientationChanged());
+  in.SetScreenSize(700, 1300);  // resized, still portrait: no change
+  in.Sample(0.016f);
+  EXPECT_FALSE(in.OrientationChanged());
+  in.SetScreenSize(1300, 700);
+  in.Sample(0.016f);
+  EXPECT_TRUE(in.OrientationChanged());
+  in.Sample(0.016f);
+  EXPECT_FALSE(in.OrientationChanged());
+}
+
+TEST(InputState, AResizeKeepsTheLandscapeSideThePlatformGave) {
+  InputState in;
+  in.SetOrientation(ScreenOrientation::LandscapeRight);
+  in.SetScreenSize(1600, 900);
+  EXPECT_EQ(in.Orientation(), ScreenOrientation::LandscapeRight);
+  in.SetScreenSize(900, 1600);
+  EXPECT_EQ(in.Orientation(), ScreenOrientation::Portrait);
+  in.SetOrientation(ScreenOrientation::PortraitUpsideDown);
+  in.SetScreenSize(950, 1600);
+  EXPECT_EQ(in.Orientation(), ScreenOrientation::PortraitUpsideDown);
+}
