@@ -12,6 +12,7 @@ PACKAGES=(
   libopenal-dev libpugixml-dev libbox2d-dev libstb-dev libtweeny-dev
   fonts-dejavu-core xvfb xauth
   vorbis-tools librsvg2-bin
+  ffmpeg libavformat-dev libavcodec-dev libswscale-dev libavutil-dev
 )
 
 # --web: what the web build needs on top: Debian's emscripten (3.1.6, its cache frozen, no ports), the

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <map>
 
+#include "host/movie/Movie.h"
 #include "host/render/RenderDevice.h"
 #include "host/render/SceneRenderer.h"
 #include "host/scene/World.h"
@@ -60,6 +61,7 @@ DesktopBackend::~DesktopBackend() { Close(); }
 
 bool DesktopBackend::Open(World& world) {
   Impl& d = *mImpl;
+  MovieService::SetPlayback(MoviePlayback::Decode);
   if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
     Log::Error(std::string("The window system cannot be started: ") + SDL_GetError());
     return false;

@@ -1,6 +1,7 @@
 #include "host/backends/headless/HeadlessBackend.h"
 
 #include "host/audio/Audio.h"
+#include "host/movie/Movie.h"
 #include "host/scene/World.h"
 
 namespace Host {
@@ -9,6 +10,8 @@ bool HeadlessBackend::Open(World& world) {
   world.GetInput().SetScreenSize(mWidth, mHeight);
   // No sound card: playback runs on the silent device, driven by the virtual clock.
   Audio::SetDeviceKind(AudioDeviceKind::Null);
+  // Nothing shows pictures: movies last their length on the virtual clock.
+  MovieService::SetPlayback(MoviePlayback::Clock);
   return true;
 }
 

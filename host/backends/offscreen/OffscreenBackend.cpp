@@ -5,6 +5,7 @@
 #include <string>
 
 #include "host/backends/headless/HeadlessBackend.h"
+#include "host/movie/Movie.h"
 #include "host/render/OffscreenCapture.h"
 #include "host/render/SceneRenderer.h"
 #include "host/system/Log.h"
@@ -42,6 +43,8 @@ class OffscreenBackend : public HeadlessBackend {
       return false;
     }
     HeadlessBackend::Open(world);
+    // Drawn frames show a movie's pictures, as the window does.
+    MovieService::SetPlayback(MoviePlayback::Decode);
     mCapture = OffscreenCapture::Create(world, mWidth, mHeight);
     return mCapture != nullptr;
   }
