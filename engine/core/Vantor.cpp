@@ -58,9 +58,14 @@ Routine WaitForRoutine(float delay) {
 
 Routine LoadLevelRoutine(std::string level, float delay) {
   co_await Vantor::Instance()->StartRoutine(Vantor::WaitFor(delay));
+  // The scene may have gone while waiting: nothing is cleared and nobody is told a scene came.
+  if (!Host::World::Current().HasScene(level)) {
+    Debugger::LogError("The scene \"" + level + "\" cannot be loaded: no scene of that name exists");
+    co_return;
+  }
   // Clear stops this routine too; it still finishes this step.
   Vantor::Clear();
-  Host::World::Current().LoadScene(level);
+  if (!Host::World::Current().LoadScene(level)) co_return;
   if (Vantor::onSceneChanged) Vantor::onSceneChanged.Invoke();
 }
 
@@ -127,6 +132,15 @@ Host::RoutineHandle Vantor::RunRoutine(Host::Routine routine) { return Instance(
 Host::Routine Vantor::WaitFor(float delay) { return WaitForRoutine(delay); }
 
 void Vantor::LoadLevelAfterDelay(std::string level, float delay) {
+  // A load that cannot happen must not clear the pools and toasts of the scene that stays.
+  if (level.empty()) {
+    Debugger::LogError("LoadLevelAfterDelay: no scene name was given; nothing is loaded");
+    return;
+  }
+  if (!Host::World::Current().HasScene(level)) {
+    Debugger::LogError("LoadLevelAfterDelay: no scene is called \"" + level + "\"; nothing is loaded");
+    return;
+  }
   Time::SetTimeScale(1);
   Instance()->StartRoutine(LoadLevelRoutine(std::move(level), delay));
 }

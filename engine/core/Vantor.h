@@ -41,7 +41,8 @@ class Vantor : public DesignPatterns::Singleton<Vantor> {
   static Host::RoutineHandle RunRoutine(Host::Routine routine);
   // A routine (not started) that ends once `delay` real seconds have passed.
   static Host::Routine WaitFor(float delay);
-  // Time scale 1 at once; after `delay` real seconds: Clear, load `level`, raise onSceneChanged.
+  // Time scale 1 at once; after `delay` real seconds: Clear, load `level`, raise onSceneChanged. An
+  // empty or unknown name is refused with an error: nothing changes and nothing is raised.
   static void LoadLevelAfterDelay(std::string level, float delay);
   // Time runs at 1/scaleFactor for about `duration` real seconds, then at 1 again.
   static void SlowMotion(float duration, int scaleFactor, Action callback = nullptr);

@@ -122,6 +122,29 @@ TEST_F(VantorEngineObject, LoadLevelAfterDelayRunsInRealTimeClearsAndNotifies) {
   Vantor::onSceneChanged.Remove(token);
 }
 
+TEST_F(VantorEngineObject, LoadLevelAfterDelayRefusesAnEmptyOrUnknownSceneAndRaisesNothing) {
+  World().RegisterScene("Level2", [](Host::World& w) { w.CreateSceneObject("level2-root"); });
+  World().CreateSceneObject("level1-root");
+  int notified = 0;
+  auto token = Vantor::onSceneChanged.Add([&] { ++notified; });
+  bool pending = false;
+  Vantor::After(1, [&] { pending = true; });
+  Time::SetTimeScale(0.5f);
+  for (const char* name : {"", "Level3", "level2"}) {
+    mLog.Clear();
+    Vantor::LoadLevelAfterDelay(name, 0.1f);
+    EXPECT_TRUE(mLog.Contains(LogLevel::Error, "nothing is loaded")) << name;
+  }
+  EXPECT_EQ(Time::TimeScale(), 0.5f);  // untouched: nothing is going to happen
+  Run(1);
+  EXPECT_NE(World().Find("level1-root"), nullptr);
+  EXPECT_EQ(notified, 0);  // pools and toasts stay
+  Time::SetTimeScale(1);
+  Run(2);
+  EXPECT_TRUE(pending);  // nothing was cleared
+  Vantor::onSceneChanged.Remove(token);
+}
+
 TEST_F(VantorEngineObject, SlowMotionRunsAtAFifthForOneRealSecond) {
   for (int bad : {0, -3}) {
     Vantor::SlowMotion(1, bad);
