@@ -17,7 +17,7 @@ EM_JS(int, vantor_movie_play, (const char* path, int id), {
   video.id = 'vantor-movie';
   video.controls = false;
   video.playsInline = true;
-  video.setAttribute('playsinline', '');
+  video.setAttribute('playsinline', 'playsinline');
   video.style.cssText = 'position:fixed;left:0;top:0;width:100vw;height:100vh;background:#000;' +
                         'object-fit:none;z-index:10;';
   var done = false;
