@@ -10,6 +10,6 @@
 #include "localization/Localize.h"
 #include "localization/LocalizedComponents.h"
 #include "localization/LocalizedLanguage.h"
-#include "localization/Scene.h"
+#include "ui/Scene.h"
 #include "localization/TeskLocalization.h"
 #include "localization/TextFormat.h"

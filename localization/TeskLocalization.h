@@ -29,7 +29,7 @@
 #include "host/objects/Event.h"
 #include "localization/Language.h"
 #include "localization/LocalizedLanguage.h"
-#include "localization/Scene.h"
+#include "ui/Scene.h"
 #include "localization/TextFormat.h"
 
 namespace VantorEngine::Localization {
