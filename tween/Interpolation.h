@@ -635,12 +635,32 @@ struct TweenDriver {
     TweenSlotEnds* const ends = lane.EndsOf(c);
     const std::uint8_t kind = hot[j].stepper;
     const std::uint32_t base = c << TweenLane::kChunkBits;
+    // With a scaled delta of 0 a tween without disable-on-pause moves in real time: the full step
+    // decides that; otherwise every plain step adds the same delta times its own time scale.
+    const bool plainClock = clock.deltaTime != 0.0f;
+    const float dt = clock.deltaTime;
     for (; j < n; ++j) {
-      TweenLane::FetchAhead<sizeof(Interpolation<T>)>(hot, j, n);
+      TweenLane::FetchAhead<sizeof(Interpolation<T>)>(hot, j);
       TweenSlot& s = hot[j];
       if (!s.inLane) continue;
       if (s.stepper != kind) break;
       lane.SetBusy(base | j);
+      Interpolation<T>& t = *static_cast<Interpolation<T>*>(s.tween);
+      // The common frame, the same steps as StepPlay with what cannot apply left out: in the
+      // middle of a play, already playing, bound to no scene object (so always shown and never
+      // gone), an ease other than Custom (so no curve).
+      if (s.phase == TweenPhase::Playing && plainClock && s.timer < t.mDuration && t.playing && !t.isTerminated &&
+          !t.mHasSceneObject && t.mEaseType != EaseType::Custom) [[likely]] {
+        s.timer += dt * t.mTimeScale;
+        const float time = s.timer / t.mDuration;
+        t.currentTime = t.mDuration * time;
+        t.mSetter(Easing::Ease<T>(t.mEaseType, t.mStartValue, t.mEndValue, time, nullptr, t.mRotationMode));
+        t.mUpdateCallback.Invoke(t);
+        lane.SetBusy(TweenLane::kNone);
+        if (s.orphaned) [[unlikely]]
+          lane.AfterStep(base | j, {TweenWaitKind::Frame});
+        continue;
+      }
       const TweenWait w = Advance<T>(s, ends[j], clock);
       lane.SetBusy(TweenLane::kNone);
       if (w.kind != TweenWaitKind::Frame || s.orphaned) [[unlikely]]

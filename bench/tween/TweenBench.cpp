@@ -62,8 +62,8 @@ void PerTweenCounters(benchmark::State& state, long long allocations) {
 
 // 100,000 playing float tweens on the engine object, each with an update callback.
 struct FrameworkTweens {
-  explicit FrameworkTweens(EaseType ease) : slots(kTweens) {
-    for (int i = 0; i < kTweens; ++i) {
+  explicit FrameworkTweens(EaseType ease, int count = kTweens) : slots(static_cast<std::size_t>(count)) {
+    for (int i = 0; i < count; ++i) {
       float* slot = &slots[static_cast<std::size_t>(i)];
       VantorEngine::To(0.0f, 1.0f, kLongPlay, [slot](float v) { *slot = v; })
           ->SetEase(ease)
@@ -135,8 +135,9 @@ struct BareLoop {
     float start = 0, end = 1, duration = kLongPlay, timer = 0;
     Setter<float> setter;
   };
-  explicit BareLoop(EaseType e) : ease(e), slots(kTweens), items(kTweens) {
-    for (int i = 0; i < kTweens; ++i) {
+  explicit BareLoop(EaseType e, int count = kTweens)
+      : ease(e), slots(static_cast<std::size_t>(count)), items(static_cast<std::size_t>(count)) {
+    for (int i = 0; i < count; ++i) {
       float* slot = &slots[static_cast<std::size_t>(i)];
       items[static_cast<std::size_t>(i)].setter = [slot](float v) { *slot = v; };
     }
@@ -223,6 +224,65 @@ void BM_FrameOf100kBareRoutines(benchmark::State& state) {
   SetEaseLabel(state);
 }
 BENCHMARK(BM_FrameOf100kBareRoutines)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+// ---- how cost grows: the same frame with 1,000 to 1,000,000 tweens ----
+
+// Args: tween count, ease (0 linear, 1 quad in-out), caches (0: the frame finds the tweens as the
+// last frame left them; 1: a 64 MiB walk between frames pushes them out of every cache level, as a
+// game's other work may). Only the frames are timed.
+// The cold cases run a fixed number of frames: each costs a walk of 64 MiB besides.
+void WarmArgs(benchmark::internal::Benchmark* b) {
+  for (int ease = 0; ease <= 1; ++ease)
+    for (int n : {1000, 3000, 10000, 30000, 100000, 300000, 1000000}) b->Args({n, ease, 0});
+}
+void ColdArgs(benchmark::internal::Benchmark* b) {
+  for (int ease = 0; ease <= 1; ++ease)
+    for (int n : {1000, 3000, 10000, 30000, 100000, 300000, 1000000}) b->Args({n, ease, 1});
+  b->Iterations(40);
+}
+
+// Touches 64 MiB (twice the last-level cache) so that nothing of the frame's data is left in it.
+void EvictCaches() {
+  static std::vector<unsigned char> junk(64u << 20);
+  static unsigned char round = 0;
+  ++round;
+  for (std::size_t i = 0; i < junk.size(); i += 64) junk[i] = static_cast<unsigned char>(junk[i] + round);
+  benchmark::DoNotOptimize(junk.data());
+}
+
+template <class Side>
+void TimeFrames(benchmark::State& state, Side& side) {
+  const int n = static_cast<int>(state.range(0));
+  const bool cold = state.range(2) != 0;
+  using Clock = std::chrono::steady_clock;
+  double seconds = 0;
+  for (auto _ : state) {
+    if (cold) EvictCaches();
+    const auto t0 = Clock::now();
+    side.Frame();
+    const double s = std::chrono::duration<double>(Clock::now() - t0).count();
+    state.SetIterationTime(s);
+    seconds += s;
+  }
+  state.counters["ns_per_tween"] = seconds * 1e9 / static_cast<double>(state.iterations()) / n;
+  state.SetLabel(std::string(state.range(1) == 0 ? "linear" : "quad in-out") + (cold ? ", cold" : ", warm"));
+}
+
+void BM_TweenFrameBySize(benchmark::State& state) {
+  const int n = static_cast<int>(state.range(0));
+  FrameworkTweens tweens(state.range(1) == 0 ? EaseType::Linear : EaseType::QuadInOut, n);
+  TimeFrames(state, tweens);
+  if (tweens.updates < state.iterations() * n) state.SkipWithError("not every tween was stepped every frame");
+}
+BENCHMARK(BM_TweenFrameBySize)->Apply(WarmArgs)->UseManualTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_TweenFrameBySize)->Apply(ColdArgs)->UseManualTime()->Unit(benchmark::kMicrosecond);
+
+void BM_BareLoopBySize(benchmark::State& state) {
+  BareLoop loop(state.range(1) == 0 ? EaseType::Linear : EaseType::QuadInOut, static_cast<int>(state.range(0)));
+  TimeFrames(state, loop);
+}
+BENCHMARK(BM_BareLoopBySize)->Apply(WarmArgs)->UseManualTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_BareLoopBySize)->Apply(ColdArgs)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
 // ---- one tween's life ----
 
