@@ -19,6 +19,8 @@ Options:
   --counter NAME        the y value is this counter, taken as nanoseconds per item (for example
                         ns_per_tween); without it, the time of the run divided by the size
   --cpu                 with no counter: CPU time instead of real time
+  --per-run             with no counter: the time of a run itself, not divided by the size (for
+                        a cost that should not grow: say so with --y-label)
   --series-by WHAT      what names a line: "name" (name and the other arguments, the default),
                         "label" (the label alone) or "both"
   --rename OLD=NEW      replaces text in line names (repeatable), e.g. --rename BM_=
@@ -91,7 +93,7 @@ def load_points(paths, args):
                 value = float(b[args.counter])
             else:
                 time = float(b["cpu_time" if args.cpu else "real_time"])
-                value = time * UNIT_NS.get(b.get("time_unit", "ns"), 1.0) / size
+                value = time * UNIT_NS.get(b.get("time_unit", "ns"), 1.0) / (1 if args.per_run else size)
             target = medians if kind == "aggregate" else singles
             target.setdefault(series, {}).setdefault(size, []).append(value)
     # A median aggregate wins over the single runs of the same benchmark.
@@ -200,6 +202,7 @@ def main():
     p.add_argument("--size-arg", type=int, default=1)
     p.add_argument("--counter")
     p.add_argument("--cpu", action="store_true")
+    p.add_argument("--per-run", action="store_true")
     p.add_argument("--series-by", choices=["name", "label", "both"], default="name")
     p.add_argument("--rename", action="append", default=[], type=lambda s: tuple(s.split("=", 1)))
     p.add_argument("--title", default="")

@@ -661,7 +661,8 @@ struct TweenDriver {
           lane.AfterStep(base | j, {TweenWaitKind::Frame});
         continue;
       }
-      const TweenWait w = Advance<T>(s, ends[j], clock);
+      // Everything else: the first frame of a play, a bound tween, the ends of plays and waits.
+      const TweenWait w = AdvanceFully<T>(s, ends[j], clock);
       lane.SetBusy(TweenLane::kNone);
       if (w.kind != TweenWaitKind::Frame || s.orphaned) [[unlikely]]
         lane.AfterStep(base | j, w);

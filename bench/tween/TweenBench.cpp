@@ -251,7 +251,7 @@ void EvictCaches() {
 }
 
 template <class Side>
-void TimeFrames(benchmark::State& state, Side& side) {
+void TimeFrames(benchmark::State& state, Side& side, const char* name) {
   const int n = static_cast<int>(state.range(0));
   const bool cold = state.range(2) != 0;
   using Clock = std::chrono::steady_clock;
@@ -265,13 +265,13 @@ void TimeFrames(benchmark::State& state, Side& side) {
     seconds += s;
   }
   state.counters["ns_per_tween"] = seconds * 1e9 / static_cast<double>(state.iterations()) / n;
-  state.SetLabel(std::string(state.range(1) == 0 ? "linear" : "quad in-out") + (cold ? ", cold" : ", warm"));
+  state.SetLabel(std::string(name) + (state.range(1) == 0 ? ", linear" : ", quad in-out") + (cold ? ", cold" : ", warm"));
 }
 
 void BM_TweenFrameBySize(benchmark::State& state) {
   const int n = static_cast<int>(state.range(0));
   FrameworkTweens tweens(state.range(1) == 0 ? EaseType::Linear : EaseType::QuadInOut, n);
-  TimeFrames(state, tweens);
+  TimeFrames(state, tweens, "tweens");
   if (tweens.updates < state.iterations() * n) state.SkipWithError("not every tween was stepped every frame");
 }
 BENCHMARK(BM_TweenFrameBySize)->Apply(WarmArgs)->UseManualTime()->Unit(benchmark::kMicrosecond);
@@ -279,7 +279,7 @@ BENCHMARK(BM_TweenFrameBySize)->Apply(ColdArgs)->UseManualTime()->Unit(benchmark
 
 void BM_BareLoopBySize(benchmark::State& state) {
   BareLoop loop(state.range(1) == 0 ? EaseType::Linear : EaseType::QuadInOut, static_cast<int>(state.range(0)));
-  TimeFrames(state, loop);
+  TimeFrames(state, loop, "bare loop");
 }
 BENCHMARK(BM_BareLoopBySize)->Apply(WarmArgs)->UseManualTime()->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_BareLoopBySize)->Apply(ColdArgs)->UseManualTime()->Unit(benchmark::kMicrosecond);

@@ -18,7 +18,6 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
-#include <utility>
 #include <vector>
 
 #include "host/routines/Routine.h"
@@ -115,11 +114,9 @@ class TweenLane {
     // from either is harmless: a prefetch never faults), so only the chunk's end is checked.
     if (j + kAhead >= kChunkSize) return;
     const auto at = reinterpret_cast<std::uintptr_t>(hot[j + kAhead].tween) & ~std::uintptr_t{63};
-    // Every line the object covers, unrolled: a loop here costs more than the fetches.
+    // Every line the object covers (a constant count, so the loop is unrolled).
     constexpr std::size_t kLines = (Bytes + 63) / 64 + (Bytes % 64 != 0 ? 1 : 0);
-    [&]<std::size_t... L>(std::index_sequence<L...>) [[gnu::always_inline]] {
-      (__builtin_prefetch(reinterpret_cast<const void*>(at + L * 64)), ...);
-    }(std::make_index_sequence<kLines>{});
+    for (std::size_t k = 0; k < kLines; ++k) __builtin_prefetch(reinterpret_cast<const void*>(at + k * 64));
   }
   // After a step that did not simply wait for the next frame, or whose routine was stopped in it.
   void AfterStep(std::uint32_t i, TweenWait w);
