@@ -627,17 +627,23 @@ struct TweenDriver {
     }
   }
 
-  // The lane's loop over consecutive playing slots of kind T.
+  // The lane's loop over consecutive playing slots of kind T. With a scaled delta of 0 a tween
+  // without disable-on-pause moves in real time, which only the full step decides: such a frame
+  // takes the full step for every tween.
   template <class T>
   static std::uint32_t RunSlots(TweenLane& lane, std::uint32_t c, std::uint32_t j, std::uint32_t n,
                                 const TweenClock& clock) {
+    return clock.deltaTime != 0.0f ? RunSlotsOf<T, true>(lane, c, j, n, clock)
+                                   : RunSlotsOf<T, false>(lane, c, j, n, clock);
+  }
+
+  template <class T, bool Plain>
+  static std::uint32_t RunSlotsOf(TweenLane& lane, std::uint32_t c, std::uint32_t j, std::uint32_t n,
+                                  const TweenClock& clock) {
     TweenSlot* const hot = lane.HotOf(c);
     TweenSlotEnds* const ends = lane.EndsOf(c);
     const std::uint8_t kind = hot[j].stepper;
     const std::uint32_t base = c << TweenLane::kChunkBits;
-    // With a scaled delta of 0 a tween without disable-on-pause moves in real time: the full step
-    // decides that; otherwise every plain step adds the same delta times its own time scale.
-    const bool plainClock = clock.deltaTime != 0.0f;
     const float dt = clock.deltaTime;
     for (; j < n; ++j) {
       TweenLane::FetchAhead<sizeof(Interpolation<T>)>(hot, j);
@@ -648,8 +654,8 @@ struct TweenDriver {
       Interpolation<T>& t = *static_cast<Interpolation<T>*>(s.tween);
       // The common frame, the same steps as StepPlay with what cannot apply left out: in the
       // middle of a play, already playing, bound to no scene object (so always shown and never
-      // gone), an ease other than Custom (so no curve).
-      if (s.phase == TweenPhase::Playing && plainClock && s.timer < t.mDuration && t.playing && !t.isTerminated &&
+      // gone), an ease other than Custom (so no curve), and every tween gets the scaled delta.
+      if (Plain && s.phase == TweenPhase::Playing && s.timer < t.mDuration && t.playing && !t.isTerminated &&
           !t.mHasSceneObject && t.mEaseType != EaseType::Custom) [[likely]] {
         s.timer += dt * t.mTimeScale;
         const float time = s.timer / t.mDuration;
