@@ -2,11 +2,14 @@
 """An SVG chart of cost per item against size, from Google Benchmark's JSON output.
 
 Usage:
-  tools/bench-chart.py [options] RESULTS.json [MORE.json ...]
+  tools/bench-chart.py [options] RESULTS.json[@PREFIX] [MORE.json[@PREFIX] ...]
 
 RESULTS.json is what a benchmark program writes with --benchmark_out=FILE
 --benchmark_out_format=json (or prints with --benchmark_format=json). With repetitions the
 "median" aggregate is used; without, the single run (several runs of one name: their median).
+
+A PREFIX after an input's name is put before the names of its lines ("old.json@before: "), so
+two builds' runs of the same benchmarks can share a chart.
 
 Every benchmark whose name matches --filter becomes a point. Its size is one of the arguments
 in its name ("BM_Frame/1000/1": argument 1 is 1000, argument 2 is 1), and the other arguments,
@@ -56,7 +59,8 @@ def load_points(paths, args):
     """{series: {size: [values]}} from the result files."""
     pattern = re.compile(args.filter) if args.filter else None
     medians, singles = {}, {}
-    for path in paths:
+    for spec in paths:
+        path, _, prefix = spec.partition("@")
         with open(path, encoding="utf-8") as f:
             data = json.load(f)
         for b in data.get("benchmarks", []):
@@ -87,6 +91,7 @@ def load_points(paths, args):
                 series = name
             for old, new in args.rename:
                 series = series.replace(old, new)
+            series = prefix + series
             if args.counter:
                 if args.counter not in b:
                     continue
@@ -111,7 +116,7 @@ def nice_ticks(lo, hi, count=5):
     step = min((m * mag for m in (1, 2, 2.5, 5, 10) if m * mag >= raw), default=10 * mag)
     first = math.floor(lo / step) * step
     ticks, t = [], first
-    while t <= hi + step * 1e-9:
+    while not ticks or ticks[-1] < hi - step * 1e-9:
         ticks.append(round(t, 10))
         t += step
     return ticks

@@ -22,8 +22,10 @@ REPS=${VANTOR_CHART_REPETITIONS:-5}
 mkdir -p "$OUT"
 
 run() {  # run BINARY NAME FILTER: the benchmarks matching FILTER into $OUT/NAME.json
+  # Repetitions of all cases interleaved, so a load that comes and goes on the machine spreads over
+  # the whole curve instead of bending it at one size.
   "$BUILD/$1" --benchmark_filter="$3" --benchmark_repetitions="$REPS" --benchmark_report_aggregates_only=true \
-    --benchmark_out="$OUT/$2.json" --benchmark_out_format=json
+    --benchmark_enable_random_interleaving=true --benchmark_out="$OUT/$2.json" --benchmark_out_format=json
 }
 chart() {  # chart NAME OUTPUT-SVG ARGS...: draws from $OUT/NAME.json
   name=$1 svg=$2
@@ -37,10 +39,10 @@ for c in $CHARTS; do
     tweens)
       run bench/tween/bench_tween tweens 'BySize'
       chart tweens tweens-warm.svg --filter 'BySize/[0-9]+/[01]/0/' --counter ns_per_tween --series-by label \
-        --title 'A frame of N float tweens with an update callback, data left warm by the last frame' \
+        --title 'A frame of N float tweens with an update callback (warm)' \
         --x-label 'tweens' --y-label 'ns per tween'
       chart tweens tweens-cold.svg --filter 'BySize/[0-9]+/[01]/1/' --counter ns_per_tween --series-by label \
-        --title 'The same frame after a 64 MiB walk (no level of cache holds the tweens)' \
+        --title 'The same frame after a 64 MiB walk (cold)' \
         --x-label 'tweens' --y-label 'ns per tween'
       ;;
     routines)
@@ -50,7 +52,7 @@ for c in $CHARTS; do
         --title 'A frame resuming N routines' --x-label 'routines' --y-label 'ns per routine'
       chart routines routines-waiting.svg --filter 'FrameWithWaitingRoutines' --per-run \
         --rename 'BM_FrameWithWaitingRoutines=routines waiting on seconds' \
-        --title 'A frame with N routines waiting (the whole frame, not per routine)' \
+        --title 'A frame with N routines waiting (whole frame)' \
         --x-label 'routines waiting' --y-label 'ns per frame'
       ;;
     *) echo "bench-charts: no chart named $c" >&2; exit 2 ;;

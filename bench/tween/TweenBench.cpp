@@ -73,7 +73,8 @@ struct FrameworkTweens {
     engine.world->Frame(kFrame);  // warm
     updates = 0;
   }
-  void Frame() {
+  // Out of line, so that a profile finds the frame's instructions in one function.
+  [[gnu::noinline]] void Frame() {
     engine.world->Frame(kFrame);
     benchmark::DoNotOptimize(slots.data());
   }
@@ -142,7 +143,7 @@ struct BareLoop {
       items[static_cast<std::size_t>(i)].setter = [slot](float v) { *slot = v; };
     }
   }
-  void Frame() {
+  [[gnu::noinline]] void Frame() {
     for (auto& it : items) {
       it.timer += kFrame;
       it.setter(Easing::Ease(ease, it.start, it.end, it.timer / it.duration, nullptr));
