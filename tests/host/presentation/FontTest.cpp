@@ -3,6 +3,7 @@
 // ahead of drawing, collections and damaged files.
 
 #include <algorithm>
+#include <cstdlib>
 #include <set>
 
 #include "PresentationFixture.h"
@@ -172,6 +173,39 @@ TEST_F(FontFallback, PreparedTextsDrawWithoutRasterising) {
   EXPECT_EQ(label.PrepareGlyphs(), 0);
   EXPECT_EQ(mFont->AtlasGeneration(), generation);
   EXPECT_EQ(label.Layout(1).missingGlyphs, 0);
+}
+
+// The fonts the web carries, cut down by the build to the shipped texts (cmake/Fonts.cmake).
+class SubsetFonts : public TestSupport::PresentationTest {
+ protected:
+  void SetUp() override {
+    PresentationTest::SetUp();
+    if (!Files::Exists(std::string(VANTOR_SUBSET_FONTS_DIR) + "/NotoSansCJKsc-Regular.otf"))
+      GTEST_SKIP() << "the cut-down fonts were not made (python3-fonttools is needed)";
+    ::setenv("VANTOR_FONT_DIR", VANTOR_SUBSET_FONTS_DIR, 1);
+  }
+  void TearDown() override {
+    ::unsetenv("VANTOR_FONT_DIR");
+    PresentationTest::TearDown();
+  }
+};
+
+TEST_F(SubsetFonts, CarryEveryShippedTextAndNoOtherCharacters) {
+  Ref<Font> font = AssetLibrary::Of(World()).DefaultFont();
+  for (const auto& sample : TestSupport::SampleTexts()) {
+    SCOPED_TRACE(sample.language);
+    TextSettings s;
+    s.fontSize = 24;
+    TextLayout layout;
+    LayoutText(*font, sample.text, s, Rect(0, 0, 2000, 100), 1, layout);
+    EXPECT_EQ(layout.missingGlyphs, 0);
+  }
+  // Their faces are the cut-down files, not Debian's.
+  int han = font->FaceFor(U'\u6728');
+  ASSERT_GE(han, 0);
+  EXPECT_EQ(font->FaceFamily(han), "Noto Sans CJK SC");
+  EXPECT_EQ(font->FaceFor(U'\u9F8D'), -1);  // a character no shipped text uses
+  EXPECT_GE(font->FaceFor(U'~'), 0);        // printable ASCII is always kept
 }
 
 TEST(FontFiles, ACollectionLoadsByFaceNumber) {
