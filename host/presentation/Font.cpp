@@ -332,6 +332,11 @@ void Font::ReportMissing(char32_t c) {
     Log::Warning("Font \"" + Name() + "\" has no glyph for " + CodepointName(c) + " in any of its faces; a box is drawn");
 }
 
+void Font::ClearGlyphs() {
+  mShapes.clear();
+  ClearAtlas();
+}
+
 Ref<Texture2D> Font::AtlasTexture() const { return Ref<Texture2D>(mAtlas.get()); }
 
 void Font::ClearAtlas() {

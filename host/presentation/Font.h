@@ -98,6 +98,8 @@ class Font : public Asset {
   // rasterised.
   int Prepare(std::string_view text, int pixelSize, FontStyle style = FontStyle::Normal);
 
+  // Forgets every rasterised glyph and shaped text (the atlas starts again, its generation grows).
+  void ClearGlyphs();
   // Glyphs rasterised into the atlas since the font was made (a prepared text adds none when drawn).
   std::uint64_t RasterisedCount() const { return mRasterised; }
   // Characters drawn that no face has, counted each time a layout places one.
