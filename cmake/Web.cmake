@@ -5,7 +5,8 @@
 # VANTOR_WEB_CONTENT_DIR, and packaged with the app (app/CMakeLists.txt).
 #
 # pugixml and Box2D have no web build in Debian: their Debian source packages are unpacked in the
-# build tree (tools/web-sources.sh) and built here with emscripten, as part of this build.
+# build tree (tools/web-sources.sh) and built here with emscripten, as part of this build (FreeType
+# and HarfBuzz too, in the block of their own at the end).
 
 set(VANTOR_BUILD_BENCH OFF CACHE BOOL "" FORCE)
 set(VANTOR_BUILD_FUZZ OFF CACHE BOOL "" FORCE)
