@@ -16,6 +16,16 @@ else()
   set(VANTOR_SUBSET_FONTS_DIR ${CMAKE_BINARY_DIR}/fonts-subset)
 endif()
 
+# The files made, by name (the host looks for these names), for the app to package on the web:
+#   --preload-file ${VANTOR_SUBSET_FONTS_DIR}/<name>@<application data directory>/fonts/<name>
+# after the target vantor_subset_fonts.
+set(VANTOR_SUBSET_FONT_NAMES NotoSans-Regular.ttf NotoSans-Bold.ttf NotoSans-Italic.ttf NotoSans-BoldItalic.ttf
+                             NotoSansCJKsc-Regular.otf NotoSansCJKsc-Bold.otf)
+foreach(script Thai Devanagari Bengali Tamil)
+  list(APPEND VANTOR_SUBSET_FONT_NAMES NotoSans${script}-Regular.ttf NotoSans${script}-Bold.ttf)
+endforeach()
+list(TRANSFORM VANTOR_SUBSET_FONT_NAMES PREPEND ${VANTOR_SUBSET_FONTS_DIR}/ OUTPUT_VARIABLE VANTOR_SUBSET_FONT_FILES)
+
 function(vantor_font_subset_rule)
   execute_process(COMMAND /usr/bin/python3 -c "import fontTools.subset" RESULT_VARIABLE missing
                   OUTPUT_QUIET ERROR_QUIET)
@@ -28,12 +38,7 @@ function(vantor_font_subset_rule)
     return()
   endif()
   get_property(texts GLOBAL PROPERTY VANTOR_SHIPPED_TEXTS)
-  set(names NotoSans-Regular.ttf NotoSans-Bold.ttf NotoSans-Italic.ttf NotoSans-BoldItalic.ttf
-            NotoSansCJKsc-Regular.otf NotoSansCJKsc-Bold.otf)
-  foreach(script Thai Devanagari Bengali Tamil)
-    list(APPEND names NotoSans${script}-Regular.ttf NotoSans${script}-Bold.ttf)
-  endforeach()
-  list(TRANSFORM names PREPEND ${VANTOR_SUBSET_FONTS_DIR}/ OUTPUT_VARIABLE outputs)
+  set(outputs ${VANTOR_SUBSET_FONT_FILES})
   add_custom_command(
     OUTPUT ${outputs}
     COMMAND ${PROJECT_SOURCE_DIR}/tools/font-subset.sh ${VANTOR_SUBSET_FONTS_DIR} ${texts}
