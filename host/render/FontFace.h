@@ -60,8 +60,8 @@ class FontFace {
   FontFace();
 
   struct Handles;
+  FontBytes mBytes;  // declared first: the library handles that read it go before it
   std::unique_ptr<Handles> mHandles;
-  FontBytes mBytes;
   int mUnitsPerEm = 1000;
   int mAscent = 0, mDescent = 0, mLineGap = 0;
   int mNumGlyphs = 0;
