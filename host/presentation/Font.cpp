@@ -279,7 +279,7 @@ void Font::Shape(std::u32string_view text, FontStyle style, std::vector<ShapedGl
         const FontFace& f = *mFaces[static_cast<std::size_t>(faceOf[start])].face;
         float k = 1.0f / static_cast<float>(f.UnitsPerEm());
         run.clear();
-        f.Shape(shaped.data(), n, start, end - start, run);
+        f.Shape(shaped.data(), n, start, end - start, run, mLanguage);
         float spaceAdvance = f.AdvanceUnits(f.GlyphIndex(U' ')) * k;
         for (const ShapedFaceGlyph& r : run) {
           ShapedGlyph g;
@@ -330,6 +330,13 @@ void Font::ReportMissing(char32_t c) {
   ++mMissing;
   if (mMissingLogged.insert(c).second)
     Log::Warning("Font \"" + Name() + "\" has no glyph for " + CodepointName(c) + " in any of its faces; a box is drawn");
+}
+
+void Font::SetLanguage(std::string language) {
+  if (language == mLanguage) return;
+  mLanguage = std::move(language);
+  mShapes.clear();
+  ++mGeneration;  // layouts made before are stale
 }
 
 void Font::ClearGlyphs() {

@@ -90,6 +90,12 @@ class Font : public Asset {
   void Shape(std::u32string_view text, FontStyle style, std::vector<ShapedGlyph>& out,
              std::uint32_t clusterBase = 0) const;
 
+  // The language texts are written in (BCP 47: "ja", "zh-Hans", ...; empty: none), for the forms a
+  // face has for it: Noto CJK draws Han characters the Japanese way for "ja" and the Chinese way
+  // for "zh". Set it when the language changes; texts are shaped again.
+  void SetLanguage(std::string language);
+  const std::string& Language() const { return mLanguage; }
+
   // The glyph at an integer pixel size, rasterised into the atlas on first use.
   const Glyph& GetGlyph(const ShapedGlyph& glyph, int size);
   const Glyph& GetGlyph(char32_t c, int size, FontStyle style = FontStyle::Normal);
@@ -109,7 +115,8 @@ class Font : public Asset {
 
   const Texture2D& Atlas() const { return *mAtlas; }
   Ref<Texture2D> AtlasTexture() const;
-  // Grows whenever the atlas was full and had to be cleared: glyphs taken before are stale.
+  // Grows whenever layouts made before are stale: the atlas was cleared (glyphs taken before are
+  // gone) or the language changed.
   std::uint32_t AtlasGeneration() const { return mGeneration; }
 
  private:
@@ -133,6 +140,7 @@ class Font : public Asset {
   mutable std::unordered_map<std::uint64_t, int> mFaceFor;
   mutable std::unordered_map<std::u32string, std::vector<ShapedGlyph>> mShapes;
   mutable std::vector<ShapedGlyph> mScratchGlyphs;
+  std::string mLanguage;
   std::unique_ptr<Texture2D> mAtlas;
   std::unordered_map<std::uint64_t, Glyph> mGlyphs;
   std::unordered_set<char32_t> mMissingLogged;

@@ -179,12 +179,13 @@ int FontFace::AdvanceUnits(int glyph) const {
 }
 
 void FontFace::Shape(const char32_t* text, std::size_t textLength, std::size_t start, std::size_t length,
-                     std::vector<ShapedFaceGlyph>& out) const {
+                     std::vector<ShapedFaceGlyph>& out, const std::string& language) const {
   hb_buffer_t* buf = mHandles->buffer;
   hb_buffer_reset(buf);
   static_assert(sizeof(char32_t) == sizeof(std::uint32_t));
   hb_buffer_add_utf32(buf, reinterpret_cast<const std::uint32_t*>(text), static_cast<int>(textLength),
                       static_cast<unsigned>(start), static_cast<int>(length));
+  if (!language.empty()) hb_buffer_set_language(buf, hb_language_from_string(language.c_str(), -1));
   hb_buffer_guess_segment_properties(buf);
   // The scripts shipped are all written left to right.
   hb_buffer_set_direction(buf, HB_DIRECTION_LTR);

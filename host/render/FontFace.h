@@ -47,9 +47,10 @@ class FontFace {
   int AdvanceUnits(int glyph) const;
 
   // Shapes text[start, start + length) (the rest of `text` is context), left to right, appending
-  // its glyphs to `out`; clusters index `text`.
+  // its glyphs to `out`; clusters index `text`. `language` (BCP 47, e.g. "ja"; empty: none) picks
+  // the forms a font has for it: the CJK faces draw a Han character the Japanese or Chinese way.
   void Shape(const char32_t* text, std::size_t textLength, std::size_t start, std::size_t length,
-             std::vector<ShapedFaceGlyph>& out) const;
+             std::vector<ShapedFaceGlyph>& out, const std::string& language = {}) const;
 
   // Coverage bitmap of a glyph at an em of `pixelSize` pixels (rows top down) and its offset from
   // the pen position (x right, y down). False when the glyph is empty or its outline is damaged.

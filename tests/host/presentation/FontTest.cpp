@@ -126,11 +126,36 @@ TEST_F(FontFallback, DevanagariReordersAndJoins) {
   EXPECT_EQ(clusters.size(), 3u);
 }
 
+TEST_F(FontFallback, TheLanguagePicksTheJapaneseOrChineseFormOfAHanCharacter) {
+  // U+76F4 and U+9AA8 are drawn differently in Japan and China; one CJK face holds both forms.
+  const std::u32string han = U"\u76F4\u9AA8";
+  mFont->SetLanguage("zh-Hans");
+  auto chinese = Shape(han);
+  mFont->SetLanguage("ja");
+  auto japanese = Shape(han);
+  ASSERT_EQ(chinese.size(), 2u);
+  ASSERT_EQ(japanese.size(), 2u);
+  EXPECT_EQ(chinese[0].face, japanese[0].face);
+  EXPECT_NE(chinese[0].glyph, japanese[0].glyph);
+  EXPECT_NE(chinese[1].glyph, japanese[1].glyph);
+  // A label laid out before the change is laid out again.
+  auto& o = UiObject("Label");
+  Rt(o).SetSizeDelta({300, 60});
+  auto& label = o.AddComponent<Label>();
+  label.SetText("\u76F4");
+  std::uint32_t before = label.Layout(1).atlasGeneration;
+  mFont->SetLanguage("zh-Hans");
+  EXPECT_NE(label.Layout(1).atlasGeneration, before);
+  mFont->SetLanguage("");
+  EXPECT_EQ(mFont->Language(), "");
+}
+
 TEST_F(FontFallback, EveryShippedLanguageDrawsWithoutMissingGlyphs) {
   auto samples = TestSupport::SampleTexts();
   ASSERT_GE(samples.size(), 9u);
   for (const auto& sample : samples) {
     SCOPED_TRACE(sample.language);
+    mFont->SetLanguage(sample.language);
     for (FontStyle style : {FontStyle::Normal, FontStyle::Bold}) {
       TextSettings s;
       s.fontSize = 32;

@@ -52,6 +52,7 @@ TEST_F(TextPictures, EachLanguageDrawsWithoutMissingGlyphs) {
   for (const auto& sample : samples) {
     SCOPED_TRACE(sample.language);
     line.SetText(sample.text);
+    AssetLibrary::Of(World()).DefaultFont()->SetLanguage(sample.language);  // Japanese forms of kanji
     CapturedImage img = Frame();
     EXPECT_EQ(Stats().counts.missingGlyphs, 0);
     EXPECT_EQ(Stats().counts.labels, 1);
