@@ -34,7 +34,8 @@ const char* const kTexts[] = {
     "\u5207\u5F00\u6728\u5934\uFF0C\u907F\u5F00\u70B8\u5F39\uFF01\u6700\u9AD8\u5206\uFF1A42 \u518D\u73A9\u4E00\u6B21",
     "\u0932\u0915\u0921\u093C\u0940 \u0915\u093E\u091F\u094B, \u092C\u092E \u0938\u0947 \u092C\u091A\u094B! "
     "\u0928\u092F\u093E \u0930\u093F\u0915\u0949\u0930\u094D\u0921",
-    "\u0E15\u0E31\u0E14\u0E17\u0E48\u0E2D\u0E19\u0E44\u0E21\u0E49 \u0E2B\u0E25\u0E1A\u0E23\u0E30\u0E40\u0E1A\u0E34\u0E14! "
+    "\u0E15\u0E31\u0E14\u0E17\u0E48\u0E2D\u0E19\u0E44\u0E21\u0E49 "
+    "\u0E2B\u0E25\u0E1A\u0E23\u0E30\u0E40\u0E1A\u0E34\u0E14! "
     "\u0E04\u0E30\u0E41\u0E19\u0E19\u0E2A\u0E39\u0E07\u0E2A\u0E38\u0E14",
 };
 
@@ -123,7 +124,10 @@ void BM_FirstFrameOf200Labels(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(BM_FirstFrameOf200Labels)->ArgsProduct({{0, 1, 2}, {0, 1, 2, 3}})->Iterations(20)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_FirstFrameOf200Labels)
+    ->ArgsProduct({{0, 1, 2}, {0, 1, 2, 3}})
+    ->Iterations(20)
+    ->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_FirstDrawing)->ArgsProduct({{0, 1, 2}, {0, 1, 2, 3}})->Iterations(100)->Unit(benchmark::kMicrosecond);
 
 BENCHMARK_MAIN();

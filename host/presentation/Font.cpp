@@ -7,8 +7,8 @@
 #include <cstdio>
 #include <map>
 
-#include "host/presentation/Texture2D.h"
 #include "host/presentation/TextLayout.h"
+#include "host/presentation/Texture2D.h"
 #include "host/render/FontFace.h"
 #include "host/system/Files.h"
 #include "host/system/Log.h"
@@ -126,8 +126,8 @@ const FontFace* Font::Loaded(int slot) const {
     FontBytes bytes = ReadFontFile(f.source, &error);
     if (bytes) f.face = FontFace::FromShared(bytes, f.index, &error);
     if (!f.face)
-      Log::Error("Fallback font \"" + f.source + "\" cannot be used: " +
-                 (error.empty() ? std::string("the file cannot be read") : error));
+      Log::Error("Fallback font \"" + f.source +
+                 "\" cannot be used: " + (error.empty() ? std::string("the file cannot be read") : error));
   }
   return f.face.get();
 }
@@ -184,7 +184,8 @@ std::string Font::FaceFamily(int face) const {
 }
 
 int Font::LoadedFaceCount() const {
-  return static_cast<int>(std::count_if(mFaces.begin(), mFaces.end(), [](const FaceSlot& f) { return f.face != nullptr; }));
+  return static_cast<int>(
+      std::count_if(mFaces.begin(), mFaces.end(), [](const FaceSlot& f) { return f.face != nullptr; }));
 }
 
 float Font::Ascent(float size, FontStyle style) const {
@@ -329,7 +330,8 @@ int Font::Prepare(std::string_view text, int pixelSize, FontStyle style) {
 void Font::ReportMissing(char32_t c) {
   ++mMissing;
   if (mMissingLogged.insert(c).second)
-    Log::Warning("Font \"" + Name() + "\" has no glyph for " + CodepointName(c) + " in any of its faces; a box is drawn");
+    Log::Warning("Font \"" + Name() + "\" has no glyph for " + CodepointName(c) +
+                 " in any of its faces; a box is drawn");
 }
 
 void Font::SetLanguage(std::string language) {

@@ -47,7 +47,7 @@ struct TextLayout {
   std::vector<TextQuad> quads;
   Rect bounds;  // the extent of the laid-out lines
   int lineCount = 0;
-  int fontSize = 0;  // the size used (best fit may pick another than asked)
+  int fontSize = 0;       // the size used (best fit may pick another than asked)
   int glyphCount = 0;     // glyphs placed (spaces included)
   int missingGlyphs = 0;  // characters no face of the font has, drawn as boxes
   std::uint32_t atlasGeneration = 0;

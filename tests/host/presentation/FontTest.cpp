@@ -45,9 +45,15 @@ TEST_F(FontFallback, EachScriptIsDrawnByTheFaceMadeForIt) {
     char32_t c;
     const char* family;
   } cases[] = {
-      {U'A', "Noto Sans"},       {U'\u0416', "Noto Sans"},          {U'\u00E9', "Noto Sans"},
-      {U'\u4E2D', "CJK SC"},     {U'\u3042', "CJK SC"},             {U'\u0E01', "Noto Sans Thai"},
-      {U'\u0915', "Devanagari"}, {U'\u0995', "Noto Sans Bengali"}, {U'\u0B95', "Noto Sans Tamil"},
+      {U'A', "Noto Sans"},
+      {U'\u0416', "Noto Sans"},
+      {U'\u00E9', "Noto Sans"},
+      {U'\u4E2D', "CJK SC"},
+      {U'\u3042', "CJK SC"},
+      {U'\u0E01', "Noto Sans Thai"},
+      {U'\u0915', "Devanagari"},
+      {U'\u0995', "Noto Sans Bengali"},
+      {U'\u0B95', "Noto Sans Tamil"},
   };
   for (auto& c : cases) {
     SCOPED_TRACE(static_cast<unsigned>(c.c));
@@ -111,8 +117,8 @@ TEST_F(FontFallback, DevanagariReordersAndJoins) {
   EXPECT_EQ(ki[0].cluster, 0u);
   EXPECT_EQ(ki[1].cluster, 0u);
   std::string error;
-  auto face = FontFace::FromBytes(*Files::ReadBytes("/usr/share/fonts/truetype/noto/NotoSansDevanagari-Regular.ttf"),
-                                  &error);
+  auto face =
+      FontFace::FromBytes(*Files::ReadBytes("/usr/share/fonts/truetype/noto/NotoSansDevanagari-Regular.ttf"), &error);
   ASSERT_TRUE(face) << error;
   EXPECT_NE(ki[0].glyph, static_cast<std::uint32_t>(face->GlyphIndex(U'\u0915')));
   EXPECT_EQ(ki[1].glyph, static_cast<std::uint32_t>(face->GlyphIndex(U'\u0915')));
