@@ -188,6 +188,35 @@ TEST_F(FontFallback, ACharacterNoFaceHasIsCountedAndLoggedOnce) {
   EXPECT_EQ(Mentions(mLog, LogLevel::Warning, "U+1200"), 1);
 }
 
+TEST_F(FontFallback, PreparingAWorldsTextsLeavesNothingForItsNextFrame) {
+  World().GetInput().SetScreenSize(1280, 720);
+  Canvas& canvas = OverlayCanvas();
+  canvas.SetScaleFactor(2);  // two screen pixels per canvas unit: glyphs at twice the font size
+  auto samples = TestSupport::SampleTexts();
+  std::vector<Label*> labels;
+  for (std::size_t i = 0; i < samples.size(); ++i) {
+    auto& o = UiObject("Label", &canvas.GetTransform());
+    Rt(o).SetSizeDelta({600, 60});
+    auto& label = o.AddComponent<Label>();
+    label.SetFontSize(20 + static_cast<int>(i));
+    label.SetText(samples[i].text);
+    label.SetBestFit(i % 2 == 0);  // best fit changes the size drawn; preparing follows it
+    labels.push_back(&label);
+  }
+  auto& hidden = UiObject("Hidden panel", &canvas.GetTransform());
+  hidden.SetActive(false);  // a panel shown later is prepared too
+  auto& end = UiObject("End", &hidden.GetTransform()).AddComponent<Label>();
+  end.SetText("\u0E40\u0E01\u0E21\u0E08\u0E1A");
+  Step();
+  int prepared = PresentationService::Of(World()).PrepareTexts();
+  EXPECT_GT(prepared, 100);
+  std::uint64_t before = mFont->RasterisedCount();
+  for (Label* l : labels) EXPECT_EQ(l->Layout(canvas.PixelsPerUnit()).missingGlyphs, 0);
+  end.Layout(canvas.PixelsPerUnit());
+  EXPECT_EQ(mFont->RasterisedCount(), before);
+  EXPECT_EQ(PresentationService::Of(World()).PrepareTexts(), 0);
+}
+
 TEST_F(FontFallback, PreparedTextsDrawWithoutRasterising) {
   const std::string text = "\u0E40\u0E25\u0E48\u0E19\u0E2D\u0E35\u0E01\u0E04\u0E23\u0E31\u0E49\u0E07 \u518D\u6765";
   int rasterised = mFont->Prepare(text, 40);
