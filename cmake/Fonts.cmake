@@ -16,9 +16,7 @@ else()
   set(VANTOR_SUBSET_FONTS_DIR ${CMAKE_BINARY_DIR}/fonts-subset)
 endif()
 
-# The files made, by name (the host looks for these names), for the app to package on the web:
-#   --preload-file ${VANTOR_SUBSET_FONTS_DIR}/<name>@<application data directory>/fonts/<name>
-# after the target vantor_subset_fonts.
+# The files made, by name (the host looks for these names).
 set(VANTOR_SUBSET_FONT_NAMES NotoSans-Regular.ttf NotoSans-Bold.ttf NotoSans-Italic.ttf NotoSans-BoldItalic.ttf
                              NotoSansCJKsc-Regular.otf NotoSansCJKsc-Bold.otf)
 foreach(script Thai Devanagari Bengali Tamil)
@@ -48,5 +46,16 @@ function(vantor_font_subset_rule)
     COMMENT "Cutting the Noto fonts down to the shipped texts"
     VERBATIM)
   add_custom_target(vantor_subset_fonts ALL DEPENDS ${outputs})
+  # The web app carries them in its content package, at /content/fonts/ (its application data
+  # directory), where the host looks first.
+  if(VANTOR_WEB AND TARGET skarvik)
+    add_dependencies(skarvik vantor_subset_fonts)
+    set(preload)
+    foreach(name ${VANTOR_SUBSET_FONT_NAMES})
+      list(APPEND preload "SHELL:--preload-file ${VANTOR_SUBSET_FONTS_DIR}/${name}@/content/fonts/${name}")
+    endforeach()
+    target_link_options(skarvik PRIVATE ${preload})
+    set_property(TARGET skarvik APPEND PROPERTY LINK_DEPENDS ${outputs})
+  endif()
 endfunction()
 cmake_language(DEFER DIRECTORY ${PROJECT_SOURCE_DIR} CALL vantor_font_subset_rule)
