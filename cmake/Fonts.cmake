@@ -9,6 +9,9 @@
 # (the localization table's strings belong there); the rule is made once every folder has been read.
 set_property(GLOBAL APPEND PROPERTY VANTOR_SHIPPED_TEXTS
   ${PROJECT_SOURCE_DIR}/content/fonts/GameLabels.txt ${PROJECT_SOURCE_DIR}/content/fonts/SampleTexts.txt)
+# The packaged localization table ("localize"): every translation the game can show.
+file(GLOB VANTOR_LOCALIZATION_TABLES ${PROJECT_SOURCE_DIR}/content/localize.csv)
+set_property(GLOBAL APPEND PROPERTY VANTOR_SHIPPED_TEXTS ${VANTOR_LOCALIZATION_TABLES})
 
 if(VANTOR_WEB)
   set(VANTOR_SUBSET_FONTS_DIR ${VANTOR_CONTENT_DIR}/fonts)
