@@ -47,7 +47,7 @@ for c in $CHARTS; do
       ;;
     routines)
       run bench/host/bench_routines routines 'BySize|WaitingRoutines'
-      chart routines routines-stepping.svg --filter 'StepRoutinesBySize' --counter ns_per_routine \
+      chart routines routines-stepping.svg --filter 'StepRoutinesBySize' \
         --rename 'BM_StepRoutinesBySize=routines each waiting one frame, resumed' \
         --title 'A frame resuming N routines' --x-label 'routines' --y-label 'ns per routine'
       chart routines routines-waiting.svg --filter 'FrameWithWaitingRoutines' --per-run \

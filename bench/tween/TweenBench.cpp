@@ -18,6 +18,7 @@
 
 #include <array>
 #include <chrono>
+#include <ctime>
 #include <memory>
 #include <string>
 #include <vector>
@@ -230,7 +231,7 @@ BENCHMARK(BM_FrameOf100kBareRoutines)->Arg(0)->Arg(1)->Unit(benchmark::kMillisec
 
 // Args: tween count, ease (0 linear, 1 quad in-out), caches (0: the frame finds the tweens as the
 // last frame left them; 1: a 64 MiB walk between frames pushes them out of every cache level, as a
-// game's other work may). Only the frames are timed.
+// game's other work may). Only the frames are timed, in the thread's CPU time.
 // The cold cases run a fixed number of frames: each costs a walk of 64 MiB besides.
 void WarmArgs(benchmark::internal::Benchmark* b) {
   for (int ease = 0; ease <= 1; ++ease)
@@ -251,17 +252,24 @@ void EvictCaches() {
   benchmark::DoNotOptimize(junk.data());
 }
 
+// The thread's CPU time: on a shared machine a frame the thread was taken off the core for would
+// otherwise count the other programs' time.
+double ThreadSeconds() {
+  timespec ts{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+  return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) * 1e-9;
+}
+
 template <class Side>
 void TimeFrames(benchmark::State& state, Side& side, const char* name) {
   const int n = static_cast<int>(state.range(0));
   const bool cold = state.range(2) != 0;
-  using Clock = std::chrono::steady_clock;
   double seconds = 0;
   for (auto _ : state) {
     if (cold) EvictCaches();
-    const auto t0 = Clock::now();
+    const double t0 = ThreadSeconds();
     side.Frame();
-    const double s = std::chrono::duration<double>(Clock::now() - t0).count();
+    const double s = ThreadSeconds() - t0;
     state.SetIterationTime(s);
     seconds += s;
   }
