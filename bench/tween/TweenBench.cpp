@@ -2,11 +2,13 @@
 // stepped frame after frame: once through the framework (one routine per tween on the engine
 // object), once through tweeny (the peer) and once as a bare loop that evaluates the same easing
 // and writes through the same kind of setter. Goals: our frame at most 0.5x tweeny's and at most
-// 4x the bare loop; a steady frame allocates nothing; To, Start and the completion of one tween
+// 2x the bare loop (linear and quad in-out); a steady frame allocates nothing; To, Start and the completion of one tween
 // cost at most 4 heap allocations together. The ratio to the bare loop is also measured from frames
 // of the two taken in turns (BM_FrameRatioToBareLoop). Also: the bare loop's work run as one routine per item
 // (what the one-routine-per-tween design costs by itself), and nanoseconds per evaluation of every
-// ease type. Arg 0 is the linear ease, arg 1 quad in-out.
+// ease type. Arg 0 is the linear ease, arg 1 quad in-out. The BySize benchmarks run the same frame
+// of ours and of the bare loop with 1,000 to 1,000,000 tweens, warm and cold, for the charts that
+// tools/bench-charts.sh draws.
 //
 //   BUILD/bench/tween/bench_tween --benchmark_repetitions=5 --benchmark_report_aggregates_only=true
 
