@@ -27,4 +27,11 @@ std::string GameText(std::string_view key);
 // The text of `key` with `number` in its placeholder {0}.
 std::string GameText(std::string_view key, int number);
 
+// The language tag the fonts shape a language's text in ("ja", "zh-Hans", "th", ...).
+std::string TextLanguageTag(Language language);
+// Tells the default font the language in use (so Han characters take their Japanese or Chinese
+// forms) and prepares the glyphs of every text of the current world, so the first frame after a
+// switch draws without rasterising. The number of glyphs rasterised.
+int UseLanguageInTexts();
+
 }  // namespace Skarvik

@@ -24,13 +24,13 @@ Model* CurrentModel() {
 void Hud::OnEnabled() {
   Controller::RegisterEvent(GameEvent::Start, *this, &Hud::OnGameStart);
   Controller::RegisterEvent(GameEvent::End, *this, &Hud::OnGameEnd);
-  VantorEngine::Localization::TeskLocalization::OnLanguageChanged().Add(*this, &Hud::ShowTitleBest);
+  VantorEngine::Localization::TeskLocalization::OnLanguageChanged().Add(*this, &Hud::OnLanguageChanged);
 }
 
 void Hud::OnDisabled() {
   Controller::UnRegisterEvent(GameEvent::Start, *this, &Hud::OnGameStart);
   Controller::UnRegisterEvent(GameEvent::End, *this, &Hud::OnGameEnd);
-  VantorEngine::Localization::TeskLocalization::OnLanguageChanged().Remove(*this, &Hud::ShowTitleBest);
+  VantorEngine::Localization::TeskLocalization::OnLanguageChanged().Remove(*this, &Hud::OnLanguageChanged);
 }
 
 void Hud::OnGameStart() {
@@ -38,7 +38,17 @@ void Hud::OnGameStart() {
   Show(pauseButton, true);
 }
 
-void Hud::OnFirstFrame() { ShowTitleBest(); }
+void Hud::OnFirstFrame() {
+  // The start language was no switch: the fonts learn it here.
+  VantorEngine::Localization::TeskLocalization::LoadIfNotInScene();
+  ShowTitleBest();
+  UseLanguageInTexts();
+}
+
+void Hud::OnLanguageChanged() {
+  ShowTitleBest();
+  UseLanguageInTexts();
+}
 
 void Hud::ShowTitleBest() {
   Model* m = CurrentModel();

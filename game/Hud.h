@@ -27,6 +27,8 @@ class Hud : public Host::Behaviour {
   void OnGameEnd();
   // The title panel's best score in the language in use (nothing before the first score).
   void ShowTitleBest();
+  // After a switch of language: the texts worded here, then the fonts' language and glyphs.
+  void OnLanguageChanged();
 
  protected:
   void OnEnabled() override;

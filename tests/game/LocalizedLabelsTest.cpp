@@ -18,7 +18,9 @@
 #include "host/presentation/Graphic.h"
 #include "host/presentation/RectTransform.h"
 #include "host/presentation/TextLayout.h"
+#include "host/presentation/Asset.h"
 #include "host/render/OffscreenCapture.h"
+#include "host/render/SceneRenderer.h"
 #include "host/system/Settings.h"
 #include "localization/TeskLocalization.h"
 #include "persistence/R2.h"
@@ -153,8 +155,10 @@ TEST_F(LocalizedLabels, EveryTextFitsItsLabelInEveryShippedLanguage) {
     for (const LabelCase& c : kLabels) {
       const std::string text = c.number < 0 ? GameText(c.key) : GameText(c.key, c.number);
       EXPECT_FALSE(text.empty()) << c.key << " in " << ToString(language);
-      EXPECT_EQ(Overflow(LabelAt(c.path), text, BreaksAnywhere(language)), "")
+      Host::Label& label = LabelAt(c.path);
+      EXPECT_EQ(Overflow(label, text, BreaksAnywhere(language)), "")
           << c.key << " in " << ToString(language) << ": \"" << text << "\" on " << c.path;
+      EXPECT_EQ(label.Layout(1).missingGlyphs, 0) << "boxes in " << c.key << " in " << ToString(language);
     }
     for (const char* key : kWorldTexts) EXPECT_FALSE(GameText(key).empty()) << key << " in " << ToString(language);
   }
@@ -171,7 +175,8 @@ TEST_F(LocalizedLabels, TheFitCheckFailsWhereATextOverflows) {
   EXPECT_EQ(Overflow(play, "Play", false), "");
   EXPECT_NE(Overflow(play, "Play the game of logs and bombs now", false), "") << "three lines in a button";
   EXPECT_NE(Overflow(play, "Unterhaltungsspielen", false), "") << "a word broken across two lines";
-  EXPECT_EQ(Overflow(play, "もう一度遊ぶ遊ぶ遊ぶ", true), "") << "two lines of Japanese fit";
+  EXPECT_EQ(Overflow(play, "もう一度遊ぶ", true), "");
+  EXPECT_NE(Overflow(play, "もう一度遊ぶ遊ぶ遊ぶ", true), "") << "wrapped between characters to a second line";
   Host::Label& hint = LabelAt("TitlePanel/Hint/Text");
   EXPECT_NE(Overflow(hint, "One line.\nTwo lines.\nThree lines.", false), "");
 }
@@ -234,6 +239,7 @@ class LanguageChoice : public LocalizedLabels {
     }
     return "between flags";
   }
+  std::string FontLanguage() { return Host::AssetLibrary::Of(World()).DefaultFont()->Language(); }
 };
 
 TEST_F(LanguageChoice, EveryShippedLanguageHasAFlagSpriteOnTheTitlePanel) {
@@ -264,6 +270,7 @@ TEST_F(LanguageChoice, AFlagSwitchesTheLabelsAtOnceAndTheChoiceHoldsAtTheNextSta
   EXPECT_EQ(LabelAt("TitlePanel/StartButton/Caption").Text(), "Play");
   EXPECT_EQ(MarkedFlag(), "English");
 
+  EXPECT_EQ(FontLanguage(), "en");
   Tap("TitlePanel/Languages/FlagFrench");
   EXPECT_EQ(TeskLocalization::CurrentLanguage(), Language::French);
   EXPECT_EQ(LabelAt("TitlePanel/StartButton/Caption").Text(), "Jouer");
@@ -278,13 +285,17 @@ TEST_F(LanguageChoice, AFlagSwitchesTheLabelsAtOnceAndTheChoiceHoldsAtTheNextSta
 
   Tap("TitlePanel/Languages/FlagJapanese");
   EXPECT_EQ(LabelAt("TitlePanel/StartButton/Caption").Text(), "プレイ");
+  EXPECT_EQ(FontLanguage(), "ja") << "Han characters in their Japanese forms";
   Restart();
   EXPECT_EQ(TeskLocalization::CurrentLanguage(), Language::Japanese);
   EXPECT_EQ(MarkedFlag(), "Japanese");
+  EXPECT_EQ(FontLanguage(), "ja") << "the start language too";
 }
 
-// Pictures of the title panel and the end panel in each language, to look at (and for the README).
+// Pictures of the title panel and the end panel in each language, to look at (and for the README),
+// with no character drawn as a box (the renderer counts them).
 TEST_F(LocalizedLabels, PicturesOfTheTitleAndEndPanelsInEveryLanguage) {
+  auto Rendered = [&] { return Host::SceneRenderer::Of(World()).Stats().counts; };
   constexpr int W = 1280, H = 720;
   World().GetInput().SetScreenSize(W, H);
   Step(1);
@@ -301,12 +312,15 @@ TEST_F(LocalizedLabels, PicturesOfTheTitleAndEndPanelsInEveryLanguage) {
     std::string name = ToString(language);
     for (char& c : name) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     EXPECT_TRUE(capture->SavePng(World(), dir + "/" + name + "-title.png")) << name;
+    EXPECT_EQ(Rendered().missingGlyphs, 0) << "boxes on the title panel in " << name;
+    EXPECT_GE(Rendered().labels, 5) << name;
     Ctl().OnStart();
     Step(1);
     Game().score = 150;  // beyond the best: the end panel shows its "New best!" too
     Controller::EndGame();
     Run(1.5f);
     EXPECT_TRUE(capture->SavePng(World(), dir + "/" + name + "-end.png")) << name;
+    EXPECT_EQ(Rendered().missingGlyphs, 0) << "boxes on the end panel in " << name;
   }
 }
 
