@@ -436,6 +436,8 @@ void BuildGameScene(World& world) {
   canvas.SetScreenMatchMode(ScreenMatchMode::ShortSide);
   constexpr float m = UiMargin;
   constexpr float row = 72;  // the top row's height
+  // A label draws only the lines that fit its box, and a line of Noto Sans is 1.36 em tall: every box
+  // below is at least that for its font size (the layout tests check it).
 
   SceneObject& scoreIcon = Ui(world, "ScoreIcon", canvasObject);
   Place(scoreIcon, {0, 1}, {m, -m - (row - 38) / 2}, {110, 38}, {0, 1});
@@ -448,9 +450,9 @@ void BuildGameScene(World& world) {
 
   // Under the score: the pop grows it from its top left corner, into the free sky.
   SceneObject& bestObject = Ui(world, "Best", canvasObject);
-  Place(bestObject, {0, 1}, {m, -m - row - 4}, {320, 52}, {0, 1});
+  Place(bestObject, {0, 1}, {m, -m - row - 4}, {320, 48}, {0, 1});
   auto& bestLabel = bestObject.AddComponent<Label>();
-  bestLabel.SetFontSize(36);
+  bestLabel.SetFontSize(35);
   bestLabel.SetFontStyle(FontStyle::Bold);
   bestLabel.SetAlignment(TextAnchor::MiddleLeft);
   bestLabel.SetColor(Color(1, 0.86f, 0.35f));
@@ -471,19 +473,18 @@ void BuildGameScene(World& world) {
     image.SetRaycastTarget(false);
   }
 
-  // Before the first game: the title, the start control and the language choice. A label's box is
-  // as high as its lines (Noto's line is 1.36 em): a line that does not fit is not drawn.
+  // Before the first game: the title, the start control and the language choice.
   SceneObject& title = Ui(world, "TitlePanel", canvasObject);
   Stretch(title);
   SceneObject& titleText = Ui(world, "Title", title);
-  Place(titleText, {0.5f, 0.5f}, {0, 128}, {kPanelWidth, 152});
-  LocalizedText(world, "Text", titleText, "title", 110, TextAnchor::MiddleCenter, Color(1, 0.9f, 0.6f));
+  Place(titleText, {0.5f, 0.5f}, {0, 140}, {kPanelWidth, 132});
+  LocalizedText(world, "Text", titleText, "title", 96, TextAnchor::MiddleCenter, Color(1, 0.9f, 0.6f));
   SceneObject& hint = Ui(world, "Hint", title);
-  Place(hint, {0.5f, 0.5f}, {0, 0}, {kPanelWidth, 96});
-  LocalizedText(world, "Text", hint, "hint", 34, TextAnchor::MiddleCenter);
-  auto& start = WoodButton(world, "StartButton", title, "play", {0, -108});
+  Place(hint, {0.5f, 0.5f}, {0, 30}, {kPanelWidth, 84});
+  LocalizedText(world, "Text", hint, "hint", 30, TextAnchor::MiddleCenter);
+  auto& start = WoodButton(world, "StartButton", title, "play", {0, -80});
   SceneObject& titleBestObject = Ui(world, "TitleBest", title);
-  Place(titleBestObject, {0.5f, 0.5f}, {0, -192}, {kPanelWidth, 56});
+  Place(titleBestObject, {0.5f, 0.5f}, {0, -170}, {kPanelWidth, 56});
   auto& titleBest = Text(world, "Text", titleBestObject, "", 38, TextAnchor::MiddleCenter, Color(1, 0.86f, 0.35f));
   LanguageRow(world, title, -262);
 
@@ -491,11 +492,11 @@ void BuildGameScene(World& world) {
   SceneObject* endBoard = nullptr;
   auto& endPanel = Panel(world, "EndPanel", canvasObject, "EndPanelIn.teskseq", "EndPanelOut.teskseq", endBoard);
   SceneObject& over = Ui(world, "Title", *endBoard);
-  Place(over, {0.5f, 1}, {0, -56}, {560, 90});
-  LocalizedText(world, "Text", over, "game_over", 64, TextAnchor::MiddleCenter, Color(1, 0.9f, 0.6f));
+  Place(over, {0.5f, 1}, {0, -56}, {560, 80});
+  LocalizedText(world, "Text", over, "game_over", 58, TextAnchor::MiddleCenter, Color(1, 0.9f, 0.6f));
   SceneObject& endScore = Ui(world, "EndScore", *endBoard);
-  Place(endScore, {0.5f, 1}, {0, -142}, {560, 68});
-  auto& endScoreLabel = Text(world, "Text", endScore, "", 48, TextAnchor::MiddleCenter);
+  Place(endScore, {0.5f, 1}, {0, -140}, {560, 60});
+  auto& endScoreLabel = Text(world, "Text", endScore, "", 44, TextAnchor::MiddleCenter);
   SceneObject& endBest = Ui(world, "EndBest", *endBoard);
   Place(endBest, {0.5f, 1}, {0, -202}, {560, 56});
   auto& endBestLabel = Text(world, "Text", endBest, "", 40, TextAnchor::MiddleCenter, Color(1, 0.86f, 0.35f));
@@ -512,8 +513,8 @@ void BuildGameScene(World& world) {
   auto& pausePanel =
       Panel(world, "PausePanel", canvasObject, "PausePanelIn.teskseq", "PausePanelOut.teskseq", pauseBoard);
   SceneObject& paused = Ui(world, "Title", *pauseBoard);
-  Place(paused, {0.5f, 1}, {0, -90}, {560, 100});
-  LocalizedText(world, "Text", paused, "paused", 72, TextAnchor::MiddleCenter, Color(1, 0.9f, 0.6f));
+  Place(paused, {0.5f, 1}, {0, -90}, {560, 90});
+  LocalizedText(world, "Text", paused, "paused", 66, TextAnchor::MiddleCenter, Color(1, 0.9f, 0.6f));
   auto& resume = WoodButton(world, "ResumeButton", *pauseBoard, "resume", {0, -70});
 
   // The card over everything while an interstitial is on screen.
