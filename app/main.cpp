@@ -1,4 +1,4 @@
-// Skarvik: the log-cutting game. Opens the game scene in a window where there is a display (mouse
+// Skarvik: the log-cutting game. Plays the intro movie, then opens the game scene in a window where there is a display (mouse
 // and touch swipe, Escape is the back key, losing the focus pauses) and headless elsewhere.
 //
 // Besides the host's options (--backend, --frames, --seed, ...; see --help) the game takes:
@@ -23,6 +23,7 @@
 
 #include "app/ContentCheck.h"
 #include "content/scene/GameContent.h"
+#include "content/scene/ShellContent.h"
 #include "engine/core/Vantor.h"
 #include "game/Bot.h"
 #include "game/Controller.h"
@@ -173,6 +174,20 @@ void PrintScore() {
     }
 }
 
+// Hears the end of every game of each game scene loaded (the first comes after the splash).
+class ScoreReport : public Host::Behaviour {
+ protected:
+  void OnFrame() override {
+    Skarvik::Controller* c = Skarvik::Controller::Instance();
+    if (!c || mHeard.Get() == c) return;
+    mHeard = Host::Ref<Skarvik::Controller>(*c);
+    c->GameEndEvent.Add(&PrintScore);
+  }
+
+ private:
+  Host::Ref<Skarvik::Controller> mHeard;
+};
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -216,10 +231,11 @@ int main(int argc, char** argv) {
       [&game, &network](Host::World& world) {
         SkarvikContent::RegisterTemplates();
         SkarvikContent::RegisterScenes(world);
-        world.LoadScene(SkarvikContent::GameScene);
+        // The splash plays the intro movie (on the virtual clock headless) and loads the game.
+        world.LoadScene(SkarvikContent::SplashScene);
         std::printf("%s\n", VantorEngine::Vantor::Instance()->GetSceneObject().Name().c_str());
         std::fflush(stdout);
-        Skarvik::Controller::RegisterEvent(Skarvik::GameEvent::End, &PrintScore);
+        world.DontDestroyOnLoad(world.CreateSceneObject("ScoreReport").AddComponent<ScoreReport>().GetSceneObject());
         if (game.headless) {
           auto& clock = world.CreateSceneObject("AdvertClock").AddComponent<AdvertClock>();
           clock.network = &network;
