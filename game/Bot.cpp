@@ -155,6 +155,12 @@ void Bot::OnFrame() {
   Model* m = c ? c->model.Get() : nullptr;
   Host::Camera* camera = Host::Camera::Main();
   if (!c || !m || !camera) return;
+  // The game scene may come after the bot (the splash loads it): its game ends are counted too.
+  if (mHeard.Get() != c) {
+    c->GameEndEvent.Remove(*this, &Bot::OnGameEnd);
+    c->GameEndEvent.Add(*this, &Bot::OnGameEnd);
+    mHeard = Host::Ref<Controller>(*c);
+  }
 
   if (mClicking) {  // the release that completes the click
     Release();

@@ -13,6 +13,7 @@
 
 #include "GameFixture.h"
 #include "content/scene/ShellContent.h"
+#include "game/Bot.h"
 #include "game/GameState.h"
 #include "game/Shell.h"
 #include "host/input/InputScript.h"
@@ -159,6 +160,19 @@ TEST_F(Splash, TheBackKeyOnTheSplashAsksBeforeItQuits) {
   EXPECT_FALSE(Host::Application::IsQuitRequested());
   Play("1 back");
   EXPECT_TRUE(Host::Application::IsQuitRequested());
+}
+
+TEST_F(Splash, ABotMadeBeforeTheGameSceneCountsItsGamesAndQuits) {
+  // As the app does: the bot is made on the splash and kept across the load into the game.
+  auto& bot = World().CreateSceneObject("Bot").AddComponent<Skarvik::Bot>();
+  bot.skill = 0.2f;
+  bot.maxGames = 1;
+  World().DontDestroyOnLoad(bot.GetSceneObject());
+  Host::Ref<Skarvik::Bot> ref(bot);
+  for (int frame = 0; frame < 60'000 && !Host::Application::IsQuitRequested(); ++frame) Step(1);
+  EXPECT_TRUE(Host::Application::IsQuitRequested());
+  ASSERT_NE(ref.Get(), nullptr);
+  EXPECT_EQ(ref.Get()->GamesFinished(), 1);
 }
 
 // --- the back key ---
