@@ -17,6 +17,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -174,14 +175,22 @@ void PrintScore() {
     }
 }
 
-// Hears the end of every game of each game scene loaded (the first comes after the splash).
-class ScoreReport : public Host::Behaviour {
+// Hears the end of every game of each game scene loaded (the first comes after the splash), and
+// runs `onGameScene` once, when the first one is up.
+class GameHooks : public Host::Behaviour {
+ public:
+  std::function<void(Host::World&)> onGameScene;
+
  protected:
   void OnFrame() override {
     Skarvik::Controller* c = Skarvik::Controller::Instance();
     if (!c || mHeard.Get() == c) return;
     mHeard = Host::Ref<Skarvik::Controller>(*c);
     c->GameEndEvent.Add(&PrintScore);
+    if (auto run = std::move(onGameScene)) {
+      onGameScene = nullptr;
+      run(GetSceneObject().GetWorld());
+    }
   }
 
  private:
@@ -235,23 +244,27 @@ int main(int argc, char** argv) {
         world.LoadScene(SkarvikContent::SplashScene);
         std::printf("%s\n", VantorEngine::Vantor::Instance()->GetSceneObject().Name().c_str());
         std::fflush(stdout);
-        world.DontDestroyOnLoad(world.CreateSceneObject("ScoreReport").AddComponent<ScoreReport>().GetSceneObject());
+        auto& hooks = world.CreateSceneObject("GameHooks").AddComponent<GameHooks>();
+        world.DontDestroyOnLoad(hooks.GetSceneObject());
         if (game.headless) {
           auto& clock = world.CreateSceneObject("AdvertClock").AddComponent<AdvertClock>();
           clock.network = &network;
           world.DontDestroyOnLoad(clock.GetSceneObject());
         }
-        if (game.bot) {
-          auto& bot = world.CreateSceneObject("Bot").AddComponent<Skarvik::Bot>();
-          bot.skill = game.skill;
-          bot.maxGames = game.games;
-          bot.seed = game.seed;
-          world.DontDestroyOnLoad(bot.GetSceneObject());
-          if (game.headless) {
-            auto& watch = world.CreateSceneObject("ProgressWatch").AddComponent<ProgressWatch>();
-            world.DontDestroyOnLoad(watch.GetSceneObject());
-          }
-        }
+        // The bot comes once the game scene is up: made before it, its objects would shift the
+        // game's object ids (which seed the effects), and a replay without it would not match.
+        if (game.bot)
+          hooks.onGameScene = [&game](Host::World& w) {
+            auto& bot = w.CreateSceneObject("Bot").AddComponent<Skarvik::Bot>();
+            bot.skill = game.skill;
+            bot.maxGames = game.games;
+            bot.seed = game.seed;
+            w.DontDestroyOnLoad(bot.GetSceneObject());
+            if (game.headless) {
+              auto& watch = w.CreateSceneObject("ProgressWatch").AddComponent<ProgressWatch>();
+              w.DontDestroyOnLoad(watch.GetSceneObject());
+            }
+          };
       },
       defaults);
 #ifdef __EMSCRIPTEN__
