@@ -1,4 +1,4 @@
-// Skarvik: the log-cutting game. Opens the game scene in a window where there is a display (mouse
+// Skarvik: the log-cutting game. Plays the intro movie, then opens the game scene in a window where there is a display (mouse
 // and touch swipe, Escape is the back key, losing the focus pauses) and headless elsewhere.
 //
 // Besides the host's options (--backend, --frames, --seed, ...; see --help) the game takes:
@@ -17,12 +17,14 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "app/ContentCheck.h"
 #include "content/scene/GameContent.h"
+#include "content/scene/ShellContent.h"
 #include "engine/core/Vantor.h"
 #include "game/Bot.h"
 #include "game/Controller.h"
@@ -174,6 +176,28 @@ void PrintScore() {
     }
 }
 
+// Hears the end of every game of each game scene loaded (the first comes after the splash), and
+// runs `onGameScene` once, when the first one is up.
+class GameHooks : public Host::Behaviour {
+ public:
+  std::function<void(Host::World&)> onGameScene;
+
+ protected:
+  void OnFrame() override {
+    Skarvik::Controller* c = Skarvik::Controller::Instance();
+    if (!c || mHeard.Get() == c) return;
+    mHeard = Host::Ref<Skarvik::Controller>(*c);
+    c->GameEndEvent.Add(&PrintScore);
+    if (auto run = std::move(onGameScene)) {
+      onGameScene = nullptr;
+      run(GetSceneObject().GetWorld());
+    }
+  }
+
+ private:
+  Host::Ref<Skarvik::Controller> mHeard;
+};
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -217,26 +241,31 @@ int main(int argc, char** argv) {
       [&game, &network](Host::World& world) {
         SkarvikContent::RegisterTemplates();
         SkarvikContent::RegisterScenes(world);
-        world.LoadScene(SkarvikContent::GameScene);
+        // The splash plays the intro movie (on the virtual clock headless) and loads the game.
+        world.LoadScene(SkarvikContent::SplashScene);
         std::printf("%s\n", VantorEngine::Vantor::Instance()->GetSceneObject().Name().c_str());
         std::fflush(stdout);
-        Skarvik::Controller::RegisterEvent(Skarvik::GameEvent::End, &PrintScore);
+        auto& hooks = world.CreateSceneObject("GameHooks").AddComponent<GameHooks>();
+        world.DontDestroyOnLoad(hooks.GetSceneObject());
         if (game.headless) {
           auto& clock = world.CreateSceneObject("AdvertClock").AddComponent<AdvertClock>();
           clock.network = &network;
           world.DontDestroyOnLoad(clock.GetSceneObject());
         }
-        if (game.bot) {
-          auto& bot = world.CreateSceneObject("Bot").AddComponent<Skarvik::Bot>();
-          bot.skill = game.skill;
-          bot.maxGames = game.games;
-          bot.seed = game.seed;
-          world.DontDestroyOnLoad(bot.GetSceneObject());
-          if (game.headless) {
-            auto& watch = world.CreateSceneObject("ProgressWatch").AddComponent<ProgressWatch>();
-            world.DontDestroyOnLoad(watch.GetSceneObject());
-          }
-        }
+        // The bot comes once the game scene is up: made before it, its objects would shift the
+        // game's object ids (which seed the effects), and a replay without it would not match.
+        if (game.bot)
+          hooks.onGameScene = [&game](Host::World& w) {
+            auto& bot = w.CreateSceneObject("Bot").AddComponent<Skarvik::Bot>();
+            bot.skill = game.skill;
+            bot.maxGames = game.games;
+            bot.seed = game.seed;
+            w.DontDestroyOnLoad(bot.GetSceneObject());
+            if (game.headless) {
+              auto& watch = w.CreateSceneObject("ProgressWatch").AddComponent<ProgressWatch>();
+              w.DontDestroyOnLoad(watch.GetSceneObject());
+            }
+          };
       },
       defaults);
 #ifdef __EMSCRIPTEN__

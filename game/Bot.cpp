@@ -10,6 +10,7 @@
 #include "game/View.h"
 #include "host/ads/AdNetwork.h"
 #include "host/presentation/Camera.h"
+#include "host/presentation/Canvas.h"
 #include "host/presentation/RectTransform.h"
 #include "host/scene/Time.h"
 #include "host/scene/World.h"
@@ -18,6 +19,15 @@
 namespace Skarvik {
 
 namespace {
+// The "Later" control of a rate-us prompt that is fully up (not fading in or out), or nothing.
+Host::SceneObject* PromptLater(Host::World& world) {
+  Host::SceneObject* later = world.Find("RateLaterButton");
+  if (!later || !later->ActiveInHierarchy()) return nullptr;
+  for (Host::Transform* t = &later->GetTransform(); t; t = t->Parent())
+    if (auto* group = t->GetSceneObject().GetComponent<Host::CanvasGroup>()) return group->Alpha() >= 1 ? later : nullptr;
+  return later;
+}
+
 bool AdvertShowing() { return VantorEngine::AdsManager::Instance() && Host::AdNetwork::Current().IsShowing(); }
 
 Host::Vector2 ScreenOf(const Host::Camera& camera, Host::Vector3 world) {
@@ -145,6 +155,12 @@ void Bot::OnFrame() {
   Model* m = c ? c->model.Get() : nullptr;
   Host::Camera* camera = Host::Camera::Main();
   if (!c || !m || !camera) return;
+  // The game scene may come after the bot (the splash loads it): its game ends are counted too.
+  if (mHeard.Get() != c) {
+    c->GameEndEvent.Remove(*this, &Bot::OnGameEnd);
+    c->GameEndEvent.Add(*this, &Bot::OnGameEnd);
+    mHeard = Host::Ref<Controller>(*c);
+  }
 
   if (mClicking) {  // the release that completes the click
     Release();
@@ -157,6 +173,16 @@ void Bot::OnFrame() {
     if (maxGames > 0 && mGamesFinished >= maxGames) {
       Host::Application::Quit();
       return;
+    }
+    // A rate-us prompt waits for an answer: the bot says "Later", as a player in a hurry would.
+    if (Host::SceneObject* later = PromptLater(GetSceneObject().GetWorld())) {
+      if (auto* rt = dynamic_cast<Host::RectTransform*>(&later->GetTransform())) {
+        Host::Vector3 corners[4];
+        rt->GetWorldCorners(corners);
+        Press(Host::Vector2((corners[0].x + corners[2].x) * 0.5f, (corners[0].y + corners[2].y) * 0.5f));
+        mClicking = true;
+        return;
+      }
     }
     double now = Host::Time::RealtimeSinceStartup();
     if (mIdleSince < 0) mIdleSince = now;

@@ -14,6 +14,7 @@
 
 namespace Skarvik {
 
+class Controller;
 class GameItem;
 class View;
 
@@ -68,6 +69,7 @@ class Bot : public Host::Behaviour {
   double mIdleSince = -1;
   int mGamesStarted = 0;
   int mGamesFinished = 0;
+  Host::Ref<Controller> mHeard;  // the controller whose game ends are counted
 };
 
 }  // namespace Skarvik

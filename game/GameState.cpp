@@ -7,6 +7,7 @@
 #include "game/GameItem.h"
 #include "game/Hud.h"
 #include "game/Model.h"
+#include "game/Shell.h"
 #include "game/View.h"
 #include "host/input/Input.h"
 #include "host/presentation/Camera.h"
@@ -92,7 +93,8 @@ std::string GameStateJson(float pixelRatio) {
   auto css = [&](Host::Vector2 screen) { return ScreenToCssPixels(screen, height, pixelRatio); };
 
   const char* screen = "title";
-  if (model && model->isPaused) screen = "paused";
+  if (!controller && Host::World::Current().FindObjectOfType<Splash>()) screen = "splash";
+  else if (model && model->isPaused) screen = "paused";
   else if (model && model->isPlaying) screen = "playing";
   else if (model && hud && !Shown(hud->titlePanel)) screen = "end";
 

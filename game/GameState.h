@@ -4,14 +4,15 @@
 // and the two controls a player presses, with positions in the page's CSS pixels from the canvas's
 // top-left corner, where a touch on a full-page canvas lands.
 //
-//   {"screen":"title"|"playing"|"paused"|"end", "score":0, "best":0, "lives":3, "frame":120,
+//   {"screen":"splash"|"title"|"playing"|"paused"|"end", "score":0, "best":0, "lives":3, "frame":120,
 //    "items":[{"x":512.5,"y":300,"kind":"log"|"bigLog"|"bomb","cut":false}, ...],
 //    "buttons":{"play":{"x":..,"y":..}|null, "pause":{"x":..,"y":..}|null}}
 //
 // "play" is the control that starts or resumes a game (Play, Play again or Resume, whichever can be
 // pressed now), "pause" the pause control; either is null when a tap on it would not press it
 // (hidden, not yet interactable while its panel comes in, or under another panel or the advert card).
-// Before the game scene (or any world) exists the state is the title's with nothing in it.
+// "splash" while the intro movie plays, before the game scene is loaded. Before any world exists
+// the state is the title's with nothing in it.
 
 #include <string>
 

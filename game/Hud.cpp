@@ -8,6 +8,7 @@
 #include "host/input/Input.h"
 #include "host/system/Application.h"
 #include "localization/TeskLocalization.h"
+#include "ui/BackButtonManager.h"
 
 namespace Skarvik {
 
@@ -78,16 +79,26 @@ void Hud::OnFrame() {
     }
   }
   if (Host::SceneObject* card = advertCard.Get(); card && card->ActiveSelf() != showing) card->SetActive(showing);
-  if (!Host::Input::BackKeyDown()) return;
-  if (showing) {
-    CloseAdvert();
-    return;
-  }
-  Controller* c = Controller::Instance();
   Model* m = CurrentModel();
-  bool inGame = m && (m->isPlaying || m->isPaused);
-  if (c && inGame) c->OnPause();
-  else Host::Application::Quit();
+  InstallBackAction(showing ? BackMeaning::CloseAdvert
+                            : m && (m->isPlaying || m->isPaused) ? BackMeaning::Pause : BackMeaning::Quit);
+}
+
+void Hud::InstallBackAction(BackMeaning meaning) {
+  if (meaning == mBack) return;
+  mBack = meaning;
+  using VantorEngine::BackButtonManager;
+  switch (meaning) {
+    case BackMeaning::CloseAdvert: BackButtonManager::SetAction(&Hud::CloseAdvert); break;
+    case BackMeaning::Pause:
+      BackButtonManager::SetAction([] {
+        if (Controller* c = Controller::Instance()) c->OnPause();
+      });
+      break;
+    // A fresh window: the presses that paused the game never count toward quitting.
+    case BackMeaning::Quit: BackButtonManager::SetActionExit(""); break;
+    case BackMeaning::None: break;
+  }
 }
 
 void Hud::OnApplicationPause(bool paused) {

@@ -1,6 +1,7 @@
 #pragma once
 // The game scene's glue around the controller: the title panel before the first game, the pause
-// button only while a game runs, the back key (pause and resume during a game, quit otherwise), a
+// button only while a game runs, the back key through the BackButtonManager (pause and resume
+// during a game; on the title and end panels "Press again to Quit !" and quit on a second press), a
 // pause when the application loses the focus, and the card that covers the screen while the advert
 // network shows an interstitial (with its countdown and a close control). Its texts with a number
 // in them follow the language (GameText.h).
@@ -36,6 +37,12 @@ class Hud : public Host::Behaviour {
   void OnFirstFrame() override;
   void OnFrame() override;
   void OnApplicationPause(bool paused) override;
+
+ private:
+  enum class BackMeaning { None, CloseAdvert, Pause, Quit };
+  // Installs the back key's action when its meaning changes.
+  void InstallBackAction(BackMeaning meaning);
+  BackMeaning mBack = BackMeaning::None;
 };
 
 }  // namespace Skarvik

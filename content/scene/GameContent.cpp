@@ -19,6 +19,8 @@
 #include "game/LanguageChoice.h"
 #include "game/Model.h"
 #include "game/Playfield.h"
+#include "game/Shell.h"
+#include "content/scene/ShellContent.h"
 #include "game/View.h"
 #include "host/physics/Physics.h"
 #include "host/presentation/Camera.h"
@@ -356,7 +358,10 @@ void RemoveTemplates() {
   ObjectTemplates::Remove("TextEffect");
 }
 
-void RegisterScenes(World& world) { world.RegisterScene(GameScene, BuildGameScene); }
+void RegisterScenes(World& world) {
+  world.RegisterScene(GameScene, BuildGameScene);
+  world.RegisterScene(SplashScene, BuildSplashScene);
+}
 
 Rect PlayfieldArea() {
   // Each kind's reach, widened by half its sprite across and raised by half its height.
@@ -486,7 +491,10 @@ void BuildGameScene(World& world) {
   SceneObject& titleBestObject = Ui(world, "TitleBest", title);
   Place(titleBestObject, {0.5f, 0.5f}, {0, -170}, {kPanelWidth, 56});
   auto& titleBest = Text(world, "Text", titleBestObject, "", 38, TextAnchor::MiddleCenter, Color(1, 0.86f, 0.35f));
-  LanguageRow(world, title, -262);
+  SceneObject& swipeHint = Ui(world, "SwipeHint", title);
+  Place(swipeHint, {0.5f, 0.5f}, {0, -222}, {kPanelWidth, 44});
+  LocalizedText(world, "Text", swipeHint, "swipe_to_start", 30, TextAnchor::MiddleCenter, Color(0.85f, 0.85f, 0.9f));
+  LanguageRow(world, title, -278);
 
   // The end panel: score, best, play again.
   SceneObject* endBoard = nullptr;
@@ -556,6 +564,10 @@ void BuildGameScene(World& world) {
   hud.titleBest = Ref<Label>(titleBest);
   hud.advertCountdown = Ref<Label>(countdown);
   close.OnClick().Add(Ref<Button>(close), &Skarvik::Hud::CloseAdvert);
+  controllerObject.AddComponent<Skarvik::SwipeStart>().titlePanel = Ref<SceneObject>(title);
+  auto& rate = controllerObject.AddComponent<Skarvik::RatePrompt>();
+  rate.build = &BuildRatePopup;
+  rate.parent = Ref<Transform>(canvasObject.GetTransform());
 
   Ref<Skarvik::Controller> ctl(controller);
   auto onStart = [ctl] {

@@ -67,6 +67,13 @@ bool MovieService::Play(const std::string& name, Ended ended) {
   std::string error;
   switch (gPlayback) {
     case MoviePlayback::Clock: {
+#ifdef __EMSCRIPTEN__
+      // The web build reads no movie files itself (the browser's video element plays them): a
+      // headless run of it under node cannot know the length, so the movie is skipped, not failed.
+      Log::Info("The movie \"" + name + "\" is skipped: outside a browser this build cannot play movies");
+      Finish(false);
+      return false;
+#endif
       MovieInfo info;
       if (!ReadInfo(path, info, error) || !(info.length > 0)) {
         Fail("The movie \"" + name + "\" cannot be played: " + (error.empty() ? "its header gives no length" : error));

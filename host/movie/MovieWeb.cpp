@@ -16,6 +16,8 @@ EM_JS(int, vantor_movie_play, (const char* path, int id), {
   var video = document.createElement('video');
   video.id = 'vantor-movie';
   video.controls = false;
+  // Silent, so the browser lets it start without a touch first (the intro has no sound).
+  video.muted = true;
   video.playsInline = true;
   video.setAttribute('playsinline', 'playsinline');
   video.style.cssText = 'position:fixed;left:0;top:0;width:100vw;height:100vh;background:#000;' +

@@ -176,6 +176,19 @@ TEST_F(App, AMissingOrIncompleteContentFolderStopsTheStart) {
   EXPECT_EQ(Games(whole), 1);
 }
 
+TEST_F(App, TheRunPlaysTheIntroFirstAndTheBotAnswersTheRatePrompt) {
+  // Four games: the rate-us prompt comes up at the third game's end and waits for an answer; the
+  // bot says "Later", so the count starts again and the fourth game counts one.
+  Outcome o = Run({"--backend=headless", "--bot", "--bot-games=4", "--bot-skill=0.2", Data()});
+  EXPECT_EQ(o.code, 0) << o.err;
+  EXPECT_EQ(Games(o), 4);
+  EXPECT_EQ(o.ErrorLines(), 0) << o.err;
+  std::smatch m;
+  ASSERT_TRUE(std::regex_search(o.out, m, std::regex("game over at frame ([0-9]+)")));
+  EXPECT_GT(std::stoll(m[1]), 120);  // the two-second intro at 60 frames a second came first
+  EXPECT_NE(Read(Dir() / "data" / "settings.cfg").find("___NUM_OF_LEVEL_PLAYED___"), std::string::npos);
+}
+
 TEST_F(App, ABotGameThatCannotProgressEndsWithAnError) {
   // Complete on the list, but the release database cannot be read: nothing can be thrown or cut.
   fs::path content = CopyContent();

@@ -50,7 +50,7 @@ class GameScene : public TestSupport::HeadlessWorldTest {
     SkarvikContent::RegisterTemplates();
     BeforeScene();
     SkarvikContent::RegisterScenes(World());
-    World().LoadScene(SkarvikContent::GameScene);
+    World().LoadScene(FirstScene());
     Step(1);
 #endif
   }
@@ -66,6 +66,8 @@ class GameScene : public TestSupport::HeadlessWorldTest {
   virtual std::uint32_t Seed() const { return 20261223; }
   // Runs before the scene is built (a test can prepare files).
   virtual void BeforeScene() {}
+  // The scene loaded first: the game itself (the app starts with the splash).
+  virtual const char* FirstScene() const { return SkarvikContent::GameScene; }
 
   std::unique_ptr<Host::AdNetwork> mAds;
 

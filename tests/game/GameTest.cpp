@@ -18,8 +18,10 @@
 #include "host/presentation/Graphic.h"
 #include "host/presentation/WorldText.h"
 #include "host/system/Files.h"
+#include "host/system/Settings.h"
 #include "persistence/R2.h"
 #include "resources/R.h"
+#include "ui/Toast.h"
 
 using namespace GameTest;
 using Skarvik::Controller;
@@ -542,9 +544,14 @@ TEST_F(Games, LosingTheFocusPausesAndTheBackKeyResumesOrQuits) {
   EXPECT_TRUE(Game().isPlaying);
   EXPECT_FALSE(Host::Application::IsQuitRequested());
   Controller::EndGame();
+  Step(1);
   World().GetInput().BackKey();
   Step(1);
-  EXPECT_TRUE(Host::Application::IsQuitRequested()) << "the back key on the end panel leaves the game";
+  EXPECT_FALSE(Host::Application::IsQuitRequested()) << "the first press on the end panel only asks";
+  EXPECT_TRUE(VantorEngine::Toast::IsVisible());
+  World().GetInput().BackKey();
+  Step(1);
+  EXPECT_TRUE(Host::Application::IsQuitRequested()) << "the second press on the end panel leaves the game";
 }
 
 TEST_F(Games, TheAdvertCardCoversTheScreenWhileAnInterstitialShows) {
@@ -580,6 +587,8 @@ TEST_F(Games, ARecordedRunReplaysToTheSameGames) {
     // A new run: a fresh world, the same seed.
     mWorld.reset();
     VP::Reload();
+    // The same stored state too: the rate-us count decides when its prompt covers Play again.
+    Host::Settings::DeleteAll();
     Host::Random::InitState(77);
     mWorld = std::make_unique<Host::World>();
     SkarvikContent::RegisterScenes(World());

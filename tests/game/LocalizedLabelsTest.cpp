@@ -45,6 +45,7 @@ struct LabelCase {
 const LabelCase kLabels[] = {
     {"TitlePanel/Title/Text", "title", -1},
     {"TitlePanel/Hint/Text", "hint", -1},
+    {"TitlePanel/SwipeHint/Text", "swipe_to_start", -1},
     {"TitlePanel/StartButton/Caption", "play", -1},
     {"TitlePanel/TitleBest/Text", "best", 99999},
     {"Best", "best", 99999},

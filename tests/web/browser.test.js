@@ -1,8 +1,8 @@
 // The web build in a phone-sized headless Chromium: the page loads the game and its first frame is
-// drawn; the title, a tap on Play, a touch swipe that cuts a log, a game played to its end (the
-// lives run out), a hidden page pausing the next game, the best score kept across a reload, the
-// game starting from the service worker's cache with the server stopped, and a new build taking
-// the place of the cached one without mixing the two. Any console error fails it.
+// drawn; the intro movie on the splash, the title, a tap on Play, a touch swipe that cuts a log, a
+// game played to its end (the lives run out), a hidden page pausing the next game, the best score
+// kept across a reload, the game starting from the service worker's cache with the server stopped,
+// and a new build taking the place of the cached one without mixing the two. Any console error fails it.
 //
 // Run by tools/web-test.sh (which installs the driver library and builds the fixture's site).
 // Environment: SKARVIK_SITE (default build-web/site), SKARVIK_WEB_FIXTURE=1 (the site is the
@@ -379,7 +379,15 @@ for (const phone of PHONES) {
       });
       assert.deepEqual(layout, { x: 0, y: 0, w: phone.width, h: phone.height, sw: phone.width, sh: phone.height, touch: 'none' });
 
-      let s = await WaitForState(page, 'the title', (t) => t.screen === 'title');
+      // The splash first: the intro movie in the browser's video element over the canvas, then
+      // the title once it has ended (its element gone).
+      let s = await WaitForState(page, 'the splash', (t) => t.screen === 'splash' || t.screen === 'title');
+      if (s.screen === 'splash') {
+        assert.ok(await page.evaluate(() => !!document.getElementById('vantor-movie')), 'the splash shows no movie');
+        await shot(page, '01b-splash');
+      }
+      s = await WaitForState(page, 'the title', (t) => t.screen === 'title');
+      assert.equal(await page.evaluate(() => !!document.getElementById('vantor-movie')), false, 'the movie is still up');
       assert.ok(s.buttons.play, 'the title has no play button');
       await shot(page, '02-title');
 
