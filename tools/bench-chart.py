@@ -32,7 +32,8 @@ def points(data):
         m = re.match(r"^(.*)/(\d+)((?:/[a-z_]+:\S+)*)$", name)
         if not m or b.get("error_occurred"):
             continue
-        family, size = m.group(1) + m.group(3), int(m.group(2))
+        # A fixed iteration count is a setting, not part of what is measured.
+        family, size = re.sub(r"/iterations:\d+", "", m.group(1) + m.group(3)), int(m.group(2))
         if size <= 0:
             continue
         ns = float(b["real_time"]) * UNITS.get(b.get("time_unit", "ns"), 1.0) / size
