@@ -219,10 +219,15 @@ class TextIds {
     kept.reset();
     return ids;
   }
-  // Keeps `ids` for the thread's next write, unless it is past 1 MiB.
+  // Keeps `ids` for the thread's next write while it is at most 1 MiB, or no more than 64 bytes
+  // for each text of the write it served: less than the entries of that store take in memory
+  // anyway, and a large store saved again and again then neither asks the heap for megabytes nor
+  // clears them on every save. A table grown for a store that has since shrunk is let go.
   static void Keep(TextIds&& ids) {
     std::optional<TextIds>& kept = KeptHere();
-    if (!kept && ids.Bytes() <= (1u << 20)) kept.emplace(std::move(ids));
+    if (!kept && ids.Bytes() <= std::max<std::size_t>(1u << 20, 64 * std::size_t{ids.mCount})) {
+      kept.emplace(std::move(ids));
+    }
   }
 
   // Forgets the texts of the last write (their views are only used to find their slots) and makes
@@ -240,6 +245,12 @@ class TextIds {
     mCount = 0;
     SetLimit();
   }
+  // Whether the slots are past the second-level cache, where a lookup waits for memory unless its
+  // slot was fetched ahead (Prefetch).
+  bool Large() const { return mSlots.size() * sizeof(Slot) > (512u << 10); }
+  // Starts loading the slot a lookup of the text hashed `h` looks at first. Always inlined: GCC
+  // drops a call to a function made only of a prefetch.
+  [[gnu::always_inline]] void Prefetch(std::uint64_t h) const { __builtin_prefetch(&mSlots[h & mMask]); }
   // The id of an equal text written before, or 0 after recording `id` for this one (hashed `h`).
   [[gnu::always_inline]] std::int32_t FindOrAdd(std::string_view s, std::uint64_t h, std::int32_t id) {
     const auto tag = static_cast<std::uint32_t>(h >> 32);
@@ -543,7 +554,9 @@ class GraphWriter {
       if (classId == 0) return it;
       std::int32_t id = entryId, nextId = mNextId;
       Cursor c = mOut.Claim(0);  // room is claimed entry by entry
+      const bool fetchAhead = mTexts.Large();
       for (; it != end; ++it, ++id) {
+        if (fetchAhead && end - it > kFetchAhead) FetchSlotOf<T>(**(it + kFetchAhead));
         const IPref& entry = **it;
         if (typeid(entry) != typeid(VP::Pref<T>)) break;
         const auto& e = static_cast<const VP::Pref<T>&>(entry);
@@ -562,6 +575,16 @@ class GraphWriter {
       mOut.Commit(c);
       return it;
     }
+  }
+  // With a large table of texts, the slot of the key of the entry this many places ahead is
+  // fetched while the entries before it are written (the entries themselves lie one after the
+  // other and are fetched by the processor on its own).
+  static constexpr std::ptrdiff_t kFetchAhead = 8;
+  template <class T>
+  [[gnu::always_inline]] void FetchSlotOf(const IPref& entry) const {
+    if (typeid(entry) != typeid(VP::Pref<T>)) return;
+    const std::string_view key = static_cast<const VP::Pref<T>&>(entry).Key();
+    if (ShortText::Fits(key)) mTexts.Prefetch(HashText(ShortText(key)));
   }
   template <class T>
   static constexpr std::size_t CompactRoom(std::string_view key) {

@@ -14,6 +14,7 @@
 // Files are replaced atomically: the new content goes to a temporary file in the same folder,
 // which is flushed and renamed over the old one, so a failed save leaves the previous file whole.
 
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <stdexcept>
@@ -74,11 +75,15 @@ class Serializer {
   static void SaveFile(const T& data, std::string_view path, Location location) {
     if constexpr (requires(std::vector<std::uint8_t> & b) { BinaryGraph<T>::WriteInto(data, b); }) {
       // A graph that can write into given memory writes into the same buffer every time: saving
-      // again and again then asks the heap for nothing (a buffer past 1 MiB is let go after use).
+      // again and again then asks the heap for nothing. A buffer past 1 MiB is kept only while it
+      // is at most twice what this save wrote (a large store saved again and again does not take
+      // and clear megabytes of fresh memory every time); one left over from a larger graph goes.
       thread_local std::vector<std::uint8_t> buffer;
       BinaryGraph<T>::WriteInto(data, buffer);
       WriteFile(FullPath(path, location), buffer.data(), buffer.size());
-      if (buffer.capacity() > (1u << 20)) std::vector<std::uint8_t>().swap(buffer);
+      if (buffer.capacity() > std::max<std::size_t>(1u << 20, 2 * buffer.size())) {
+        std::vector<std::uint8_t>().swap(buffer);
+      }
     } else {
       std::vector<std::uint8_t> bytes = BinaryGraph<T>::Write(data);
       WriteFile(FullPath(path, location), bytes.data(), bytes.size());

@@ -18,7 +18,9 @@
 #include <chrono>
 
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <new>
 #include <string>
 #include <vector>
@@ -110,10 +112,19 @@ bool UseFolder(benchmark::State& state, Folder kind) {
   return true;
 }
 
+VP::PreferenceLists IntegerStore(int entries);
+
+// The store of IntegerStore(n), which is what n calls of VP::SetInt("key<i>", ...) on an empty
+// store make (setting 100,000 keys one by one would take minutes: a setter searches its list).
 bool FillStore(benchmark::State& state, Folder kind) {
   if (!UseFolder(state, kind)) return false;
   VP::DeleteAll();
-  for (int i = 0; i < state.range(0); ++i) VP::SetInt("key" + std::to_string(i), i * 7 - 1000);
+  const std::vector<std::uint8_t> bytes = Nrbf::WritePreferences(IntegerStore(static_cast<int>(state.range(0))));
+  {
+    std::ofstream file(VP::FilePath(), std::ios::binary | std::ios::trunc);
+    file.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  }
+  VP::Reload();
   VP::Save();
   return true;
 }
@@ -174,26 +185,141 @@ VP::PreferenceLists IntegerStore(int entries) {
   return VP::PreferenceLists(std::move(lists), 16, 11);
 }
 
-// The format's own work, in memory: the store's graph to bytes, and bytes to the store's lists.
-void BM_Encode(benchmark::State& state) {
-  VP::PreferenceLists store = IntegerStore(static_cast<int>(state.range(0)));
-  for (auto _ : state) benchmark::DoNotOptimize(Nrbf::WritePreferences(store));
+// Caches as a game leaves them for a save or a load: the last use of the store's data was long
+// ago, so none of it is in any cache. Writing a buffer larger than the last-level cache (32 MiB
+// here) pushes everything else out.
+void ClearCaches() {
+  static std::vector<std::uint8_t> junk(48u << 20);
+  static std::uint8_t round = 0;
+  ++round;
+  for (std::size_t i = 0; i < junk.size(); i += 64) junk[i] = round;
+  benchmark::ClobberMemory();
 }
 
-void BM_Decode(benchmark::State& state) {
-  std::vector<std::uint8_t> bytes = Nrbf::WritePreferences(IntegerStore(static_cast<int>(state.range(0))));
-  for (auto _ : state) benchmark::DoNotOptimize(Nrbf::ReadPreferences(bytes));
+// Runs `work` once per iteration, with the caches cleared before each one (untimed) when `cold`.
+template <class Work>
+void Iterate(benchmark::State& state, bool cold, Work&& work) {
+  for (auto _ : state) {
+    if (cold) {
+      state.PauseTiming();
+      ClearCaches();
+      state.ResumeTiming();
+    }
+    work();
+  }
+  state.SetItemsProcessed(state.iterations() * state.range(0));
 }
+
+// The format's own work, in memory: the store's graph to bytes, and bytes to the store's lists.
+// "Cold" variants clear the caches before every iteration; the plain ones run with the data in the
+// caches from the iteration before.
+// Into a new vector each time (its memory taken from the heap and cleared).
+void BM_Encode(benchmark::State& state) {
+  VP::PreferenceLists store = IntegerStore(static_cast<int>(state.range(0)));
+  Iterate(state, false, [&] { benchmark::DoNotOptimize(Nrbf::WritePreferences(store)); });
+}
+
+// Into the buffer of the last encode, as Save() does.
+void BM_EncodeInto(benchmark::State& state, bool cold) {
+  VP::PreferenceLists store = IntegerStore(static_cast<int>(state.range(0)));
+  std::vector<std::uint8_t> out;
+  Iterate(state, cold, [&] {
+    Nrbf::WritePreferences(store, out);
+    benchmark::DoNotOptimize(out.data());
+    benchmark::ClobberMemory();
+  });
+}
+
+// The lists made and, when they go at the end of the iteration, their entries freed again.
+void BM_Decode(benchmark::State& state, bool cold) {
+  std::vector<std::uint8_t> bytes = Nrbf::WritePreferences(IntegerStore(static_cast<int>(state.range(0))));
+  Iterate(state, cold, [&] { benchmark::DoNotOptimize(Nrbf::ReadPreferences(bytes)); });
+}
+
+// An encode into the kept buffer and a decode of what it wrote: the in-memory part of a save and
+// the load that follows.
+void BM_EncodePlusDecode(benchmark::State& state, bool cold) {
+  VP::PreferenceLists store = IntegerStore(static_cast<int>(state.range(0)));
+  std::vector<std::uint8_t> out;
+  Iterate(state, cold, [&] {
+    Nrbf::WritePreferences(store, out);
+    benchmark::DoNotOptimize(Nrbf::ReadPreferences(out));
+  });
+}
+
+// Anchors, the raw byte work beside the format's: the same file's bytes copied with memcpy into a
+// kept buffer, and read by a bare loop over the entry records (the record kinds checked, ids, key
+// lengths and values taken, each key's bytes summed, nothing made).
+void BM_CopyBytes(benchmark::State& state, bool cold) {
+  const std::vector<std::uint8_t> bytes = Nrbf::WritePreferences(IntegerStore(static_cast<int>(state.range(0))));
+  std::vector<std::uint8_t> copy(bytes.size());
+  Iterate(state, cold, [&] {
+    std::memcpy(copy.data(), bytes.data(), bytes.size());
+    benchmark::DoNotOptimize(copy.data());
+    benchmark::ClobberMemory();
+  });
+}
+
+// Where the entries after the first begin: the record of "key1", found by its text.
+std::size_t SecondEntryAt(const std::vector<std::uint8_t>& bytes) {
+  static constexpr std::uint8_t kText[] = {6, 0, 0, 0, 0, 4, 'k', 'e', 'y', '1'};
+  for (std::size_t i = 0; i + sizeof kText <= bytes.size(); ++i) {
+    if (bytes[i] == 6 && bytes[i + 5] == 4 && std::memcmp(&bytes[i + 6], kText + 6, 4) == 0) return i - 22;
+  }
+  return bytes.size();
+}
+
+void BM_ParseLoop(benchmark::State& state, bool cold) {
+  const std::vector<std::uint8_t> bytes = Nrbf::WritePreferences(IntegerStore(static_cast<int>(state.range(0))));
+  const std::size_t first = state.range(0) > 1 ? SecondEntryAt(bytes) : bytes.size();
+  const auto load32 = [](const std::uint8_t* p) {
+    std::uint32_t v;
+    std::memcpy(&v, p, 4);
+    return v;
+  };
+  Iterate(state, cold, [&] {
+    const std::uint8_t* p = bytes.data() + first;
+    const std::uint8_t* const end = bytes.data() + bytes.size();
+    std::uint64_t sum = 0;
+    // class-with-id, id, class; class-with-id, id, class, type; text, id, length, key; value; null.
+    while (end - p >= 33 && p[0] == 1 && p[9] == 1 && p[22] == 6) {
+      const std::size_t length = p[27];
+      if (length >= 0x80 || static_cast<std::size_t>(end - p) < 33 + length || p[32 + length] != 10) break;
+      sum += load32(p + 1) + load32(p + 5) + load32(p + 10) + load32(p + 14) + load32(p + 18) + load32(p + 23);
+      for (std::size_t k = 0; k < length; ++k) sum += p[28 + k];
+      sum += load32(p + 28 + length);
+      p += 33 + length;
+    }
+    benchmark::DoNotOptimize(sum);
+    benchmark::DoNotOptimize(p);
+  });
+}
+
+constexpr bool kWarm = false, kCold = true;
 
 }  // namespace
 
+// Entries 10 to 100,000, by tens: the cost per entry should not depend on the count.
+#define VANTOR_SIZES ->RangeMultiplier(10)->Range(10, 100000)->Unit(benchmark::kMicrosecond)
+// Clearing the caches takes milliseconds, which the benchmark library does not count, so the cold
+// variants run a fixed number of iterations.
+#define VANTOR_COLD_SIZES VANTOR_SIZES->Iterations(100)
 BENCHMARK_CAPTURE(BM_Save, disk, Folder::Disk)->Arg(10)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(BM_Save, tmpfs, Folder::Tmpfs)->Arg(10)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_Save, tmpfs, Folder::Tmpfs) VANTOR_SIZES;
 BENCHMARK_CAPTURE(BM_ColdLoad, disk, Folder::Disk)->Arg(10)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(BM_ColdLoad, tmpfs, Folder::Tmpfs)->Arg(10)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_ColdLoad, tmpfs, Folder::Tmpfs) VANTOR_SIZES;
 BENCHMARK_CAPTURE(BM_SavePlusLoad, disk, Folder::Disk)->Arg(10)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(BM_SavePlusLoad, tmpfs, Folder::Tmpfs)->Arg(10)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_Encode)->Arg(10)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_Decode)->Arg(10)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_SavePlusLoad, tmpfs, Folder::Tmpfs) VANTOR_SIZES;
+BENCHMARK(BM_Encode) VANTOR_SIZES;
+BENCHMARK_CAPTURE(BM_EncodeInto, warm, kWarm) VANTOR_SIZES;
+BENCHMARK_CAPTURE(BM_EncodeInto, cold, kCold) VANTOR_COLD_SIZES;
+BENCHMARK_CAPTURE(BM_Decode, warm, kWarm) VANTOR_SIZES;
+BENCHMARK_CAPTURE(BM_Decode, cold, kCold) VANTOR_COLD_SIZES;
+BENCHMARK_CAPTURE(BM_EncodePlusDecode, warm, kWarm) VANTOR_SIZES;
+BENCHMARK_CAPTURE(BM_EncodePlusDecode, cold, kCold) VANTOR_COLD_SIZES;
+BENCHMARK_CAPTURE(BM_CopyBytes, warm, kWarm) VANTOR_SIZES;
+BENCHMARK_CAPTURE(BM_CopyBytes, cold, kCold) VANTOR_COLD_SIZES;
+BENCHMARK_CAPTURE(BM_ParseLoop, warm, kWarm) VANTOR_SIZES;
+BENCHMARK_CAPTURE(BM_ParseLoop, cold, kCold) VANTOR_COLD_SIZES;
 
 BENCHMARK_MAIN();

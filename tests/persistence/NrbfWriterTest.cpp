@@ -297,6 +297,12 @@ TEST(NrbfWriter, TextsOfEveryShapeAreWrittenOnceAndThenReferenced) {
     many.messages.push_back(i % 3 == 0 ? "<m" + std::to_string(i) + ">" : i % 3 == 1 ? key(i + 1) : key(kMany - 1 - i));
   }
   cases.push_back(many);
+  // Keys alone, so many that the table outgrows the second-level cache while the common entries
+  // are written (their slots are then fetched ahead); written after the cases above, the thread's
+  // kept table is one grown for another store.
+  Case plain{"plain", {}, {}};
+  for (int i = 0; i < 40000; ++i) plain.keys.push_back(key(i));
+  cases.push_back(plain);
 
   for (const Case& c : cases) {
     const Bytes expected = IntegerEntriesFile(c.keys, c.messages);
