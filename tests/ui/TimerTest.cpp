@@ -176,6 +176,16 @@ TEST_F(TimerTest, ALengthThatIsNotPositiveEndsAtOnce) {
     World().Destroy(t.GetSceneObject());
   }
   EXPECT_TRUE(mLog.Contains(Host::LogLevel::Error, "A timer needs a positive length"));
+  // Also started while the game is paused (an endless rate times no time would never reach the end).
+  ends = 0;
+  Host::Time::SetTimeScale(0);
+  Step(1, 0.01f);
+  Timer& paused = Make(0, true);
+  paused.StartTimer();
+  Step(2, 0.01f);
+  Host::Time::SetTimeScale(1);
+  EXPECT_EQ(ends, 1);
+  World().Destroy(paused.GetSceneObject());
   // With autoRestart it restarts once a frame, never inside one frame.
   Timer* t = nullptr;
   int count = 0;
