@@ -35,7 +35,8 @@ class ShippedLabels : public TestSupport::LocalizationTest {
 
 // The labels the game shows.
 const char* kKeys[] = {"title",  "hint",   "play",   "score",  "best",           "game_over",   "play_again",
-                       "new_best", "paused", "resume", "advert", "advert_seconds", "advert_note", "hit"};
+                       "new_best", "paused", "resume", "advert", "advert_seconds", "advert_note", "hit",
+                       "swipe_to_start"};
 
 TEST_F(ShippedLabels, TheTableHasEveryLabelInEnglishAndChineseWithoutAWarning) {
   for (const char* device : {"en-US", "zh-CN"}) {
