@@ -445,15 +445,15 @@ void GameFeel::OnFrame() {
   // The slow motion's look comes in quickly and eases back; a pause (time stopped) holds it.
   float scale = Host::Time::TimeScale();
   if (scale > 0) {
-    float target = scale < 0.999f ? 1.0f : 0.0f;
-    float rate = target > mSlow ? 8.0f : 2.5f;
-    mSlow += (target - mSlow) * std::min(1.0f, real * rate);
-    if (std::abs(target - mSlow) < 0.002f) mSlow = target;
+    // In over 0.15 real seconds, out over 0.6.
+    if (scale < 0.999f) mSlow = std::min(1.0f, mSlow + real / 0.15f);
+    else mSlow = std::max(0.0f, mSlow - real / 0.6f);
   }
+  float slow = mSlow * mSlow * (3 - 2 * mSlow);
   mFlash = std::max(0.0f, mFlash - real / 0.4f);
   if (mFade < mFadeTarget) mFade = std::min(mFadeTarget, mFade + real * 0.9f);
-  SetAlpha(mTintSprite.Get(), 0.16f * mSlow);
-  SetAlpha(mVignetteSprite.Get(), 0.85f * mSlow);
+  SetAlpha(mTintSprite.Get(), 0.16f * slow);
+  SetAlpha(mVignetteSprite.Get(), 0.85f * slow);
   SetAlpha(mFadeSprite.Get(), mFade);
   SetAlpha(mFlashSprite.Get(), mFlash * mFlash);
   for (auto* r : {mTintSprite.Get(), mVignetteSprite.Get(), mFadeSprite.Get(), mFlashSprite.Get()}) CoverView(r, 1.15f);
