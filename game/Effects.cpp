@@ -414,6 +414,9 @@ void GameFeel::OnCut(GameItem& item, Host::Vector3 point) {
     }
   }
   if (item.itemType() == ItemType::BigWood) return;  // its hits have labels of their own
+  // Each cut sounds a little different: its sound (started by the item's own reaction this frame)
+  // plays a few percent higher or lower.
+  VantorEngine::SoundManager::SetEffectPitch(0.9f + 0.25f * mRandom.Next());
   if (auto* wood = dynamic_cast<Wood*>(&item))
     if (Host::SceneObject* sliced = wood->slicedWood.Get())
       if (auto* halves = sliced->GetComponent<CutHalves>()) halves->Throw(dir);
@@ -422,6 +425,7 @@ void GameFeel::OnCut(GameItem& item, Host::Vector3 point) {
 }
 
 void GameFeel::OnBomb(Host::Vector3) {
+  VantorEngine::SoundManager::SetEffectPitch(1);
   mFlash = 1;
   mFadeTarget = 0.55f;
   mShake = 0.5f;
