@@ -5,7 +5,8 @@
 # VANTOR_WEB_CONTENT_DIR, and packaged with the app (app/CMakeLists.txt).
 #
 # pugixml and Box2D have no web build in Debian: their Debian source packages are unpacked in the
-# build tree (tools/web-sources.sh) and built here with emscripten, as part of this build.
+# build tree (tools/web-sources.sh) and built here with emscripten, as part of this build (FreeType
+# and HarfBuzz too, in the block of their own at the end).
 
 set(VANTOR_BUILD_BENCH OFF CACHE BOOL "" FORCE)
 set(VANTOR_BUILD_FUZZ OFF CACHE BOOL "" FORCE)
@@ -73,3 +74,27 @@ set(CMAKE_CROSSCOMPILING_EMULATOR ${VANTOR_NODE} --no-experimental-fetch)
 set(VANTOR_WEB_STB_ROOT "${CMAKE_BINARY_DIR}/stb-include")
 file(MAKE_DIRECTORY ${VANTOR_WEB_STB_ROOT})
 file(CREATE_LINK /usr/include/stb ${VANTOR_WEB_STB_ROOT}/stb SYMBOLIC)
+
+# ---- Text: FreeType and HarfBuzz ------------------------------------------------------------------
+# Neither has a web build in Debian: their Debian source packages are unpacked in the build tree and
+# built here with their own CMake builds, with nothing optional: FreeType without zlib, bzip2, PNG,
+# Brotli or HarfBuzz (the host shapes with HarfBuzz itself), HarfBuzz without FreeType, GLib, ICU or
+# its subsetter (the fonts are cut down at build time by fonttools, cmake/Fonts.cmake).
+execute_process(COMMAND ${PROJECT_SOURCE_DIR}/tools/web-sources.sh ${VANTOR_WEB_SOURCES} freetype harfbuzz
+                RESULT_VARIABLE fetched)
+if(NOT fetched EQUAL 0)
+  message(FATAL_ERROR "Could not unpack the Debian sources of FreeType and HarfBuzz (tools/web-sources.sh)")
+endif()
+foreach(feature ZLIB BZIP2 PNG HARFBUZZ BROTLI)
+  set(FT_DISABLE_${feature} ON CACHE BOOL "" FORCE)
+endforeach()
+set(SKIP_INSTALL_ALL ON CACHE BOOL "" FORCE)
+add_subdirectory(${VANTOR_WEB_SOURCES}/freetype ${CMAKE_BINARY_DIR}/freetype EXCLUDE_FROM_ALL SYSTEM)
+foreach(feature FREETYPE GLIB ICU GRAPHITE2 GOBJECT INTROSPECTION)
+  set(HB_HAVE_${feature} OFF CACHE BOOL "" FORCE)
+endforeach()
+set(HB_BUILD_SUBSET OFF CACHE BOOL "" FORCE)
+set(HB_BUILD_UTILS OFF CACHE BOOL "" FORCE)
+set(HB_BUILD_TESTS OFF CACHE BOOL "" FORCE)
+add_subdirectory(${VANTOR_WEB_SOURCES}/harfbuzz ${CMAKE_BINARY_DIR}/harfbuzz EXCLUDE_FROM_ALL SYSTEM)
+# ---- end of text ----------------------------------------------------------------------------------

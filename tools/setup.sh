@@ -10,6 +10,7 @@ PACKAGES=(
   libgtest-dev libgmock-dev libbenchmark-dev
   libsdl2-dev libgles2-mesa-dev libegl1-mesa-dev libgl1-mesa-dri
   libopenal-dev libpugixml-dev libbox2d-dev libstb-dev libtweeny-dev
+  libfreetype-dev libharfbuzz-dev fonts-noto-core fonts-noto-cjk python3-fonttools
   fonts-dejavu-core xvfb xauth
   vorbis-tools librsvg2-bin
   ffmpeg libavformat-dev libavcodec-dev libswscale-dev libavutil-dev
@@ -17,13 +18,14 @@ PACKAGES=(
 
 # --web: what the web build needs on top: Debian's emscripten (3.1.6, its cache frozen, no ports), the
 # acorn parser its optimizer loads from node, and dpkg-dev for the Debian source packages of the
-# libraries without a web build (pugixml, Box2D), which the web configure step fetches itself
-# (tools/web-sources.sh); rsvg-convert renders the page's icons.
+# libraries without a web build (pugixml, Box2D, FreeType, HarfBuzz), which the web configure step
+# fetches itself (tools/web-sources.sh); the Noto fonts and fonttools, which cut the fonts down to the
+# glyphs the shipped texts use for the web download; rsvg-convert renders the page's icons.
 # --web-test: what the browser test needs (tools/web-test.sh): Debian's Chromium, cmake, ninja and
 # rsvg-convert for the test's own small site, and node and npm for its driver library (unless a node
 # with its npm is there already, which Debian's npm package would conflict with).
 if [ "${1:-}" = "--web" ]; then
-  PACKAGES=(emscripten node-acorn dpkg-dev librsvg2-bin)
+  PACKAGES=(emscripten node-acorn dpkg-dev librsvg2-bin fonts-noto-core fonts-noto-cjk python3-fonttools)
 elif [ "${1:-}" = "--web-test" ]; then
   PACKAGES=(chromium cmake ninja-build librsvg2-bin)
   command -v node >/dev/null || PACKAGES+=(nodejs)

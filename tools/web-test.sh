@@ -4,7 +4,7 @@
 # Usage: tools/web-test.sh [--fixture] [--readme]
 #   --fixture  test the page, server and service worker around the test fixture's stand-in app
 #              (tests/web/fixtures/, built into build-web-fixture/) instead of the web build
-#   --readme   also write docs/web-screenshot.png (390x844)
+#   --readme   also write docs/web-screenshot.png (390x844) and docs/web-screenshot-landscape.png (844x390)
 # Screenshots of each step go to build-web/web-test-artifacts/ (build-web-fixture/... with --fixture).
 set -euo pipefail
 cd "$(dirname "$0")/.."

@@ -60,8 +60,10 @@ class AssetLibrary : public WorldService {
   Ref<Texture2D> LoadTexture(const std::string& path);
   Ref<Sprite> LoadSprite(const std::string& path, float pixelsPerUnit = 100, Vector2 pivot = {0.5f, 0.5f});
   Ref<Font> LoadFont(const std::string& path);
-  // A font of the system by family name; every name maps onto the DejaVu family this host ships
-  // with ("Arial" and "Sans" to DejaVu Sans, names with "Serif" or "Mono" to those families).
+  // A font of the system by family name; every name maps onto the Noto families this host ships
+  // with ("Arial" and "Sans" to Noto Sans, names with "Serif" or "Mono" to those families, DejaVu
+  // where Noto is missing), each with the Thai, Devanagari, Bengali, Tamil and CJK faces as
+  // fallbacks, read when a text first needs them.
   Ref<Font> OsFont(std::string_view name);
   // The font labels and GUI styles use when none is set.
   Ref<Font> DefaultFont() { return OsFont("Arial"); }

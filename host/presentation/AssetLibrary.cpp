@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <array>
 #include <cctype>
 #include <cstdlib>
 
@@ -25,13 +26,50 @@ std::string FileStem(const std::string& path) {
   auto dot = name.find_last_of('.');
   return dot == std::string::npos || dot == 0 ? name : name.substr(0, dot);
 }
-// Folders searched for the system fonts, in order.
+// Folders searched for the system fonts, in order: the packaged fonts (on the web, the subset
+// fonts) come before Debian's.
 std::vector<std::string> FontFolders() {
   std::vector<std::string> dirs;
   if (const char* env = std::getenv("VANTOR_FONT_DIR"); env && *env) dirs.emplace_back(env);
   dirs.push_back(Files::Join(Application::DataPath(), "fonts"));
+  dirs.emplace_back("/usr/share/fonts/truetype/noto");
+  dirs.emplace_back("/usr/share/fonts/opentype/noto");
   dirs.emplace_back("/usr/share/fonts/truetype/dejavu");
   return dirs;
+}
+
+// A face in a file: the first of its candidate names found is used.
+struct FaceFile {
+  const char* file;
+  int index;
+};
+using Candidates = std::vector<FaceFile>;
+
+std::string FindFont(const std::vector<std::string>& dirs, const Candidates& candidates, int& index) {
+  for (const FaceFile& c : candidates)
+    for (auto& dir : dirs) {
+      std::string p = Files::Join(dir, c.file);
+      if (Files::Exists(p)) {
+        index = c.index;
+        return p;
+      }
+    }
+  return {};
+}
+
+// The fallbacks of every family, by weight (0 regular, 1 bold): the scripts Noto Sans lacks. The
+// CJK collection's third face is Simplified Chinese (it holds the Japanese kana too); the web
+// ships that face alone, cut down, as an OpenType file.
+std::vector<Candidates> Fallbacks(int weight) {
+  const bool bold = weight == 1;
+  return {
+      {{bold ? "NotoSansThai-Bold.ttf" : "NotoSansThai-Regular.ttf", 0}},
+      {{bold ? "NotoSansDevanagari-Bold.ttf" : "NotoSansDevanagari-Regular.ttf", 0}},
+      {{bold ? "NotoSansBengali-Bold.ttf" : "NotoSansBengali-Regular.ttf", 0}},
+      {{bold ? "NotoSansTamil-Bold.ttf" : "NotoSansTamil-Regular.ttf", 0}},
+      {{bold ? "NotoSansCJKsc-Bold.otf" : "NotoSansCJKsc-Regular.otf", 0},
+       {bold ? "NotoSansCJK-Bold.ttc" : "NotoSansCJK-Regular.ttc", 2}},
+  };
 }
 }  // namespace
 
@@ -113,34 +151,52 @@ Ref<Font> AssetLibrary::LoadFont(const std::string& path) {
 
 Ref<Font> AssetLibrary::OsFont(std::string_view name) {
   std::string lower = Lower(name);
-  const char* family = "DejaVuSans";
-  const char* styles[4] = {"", "-Bold", "-Oblique", "-BoldOblique"};
+  // Each style's own face: Noto first, DejaVu where Noto is not installed.
+  const char* family = "NotoSans";
+  std::array<Candidates, 4> own = {
+      Candidates{{"NotoSans-Regular.ttf", 0}, {"DejaVuSans.ttf", 0}},
+      Candidates{{"NotoSans-Bold.ttf", 0}, {"DejaVuSans-Bold.ttf", 0}},
+      Candidates{{"NotoSans-Italic.ttf", 0}, {"DejaVuSans-Oblique.ttf", 0}},
+      Candidates{{"NotoSans-BoldItalic.ttf", 0}, {"DejaVuSans-BoldOblique.ttf", 0}},
+  };
   if (lower.find("mono") != std::string::npos || lower.find("courier") != std::string::npos) {
-    family = "DejaVuSansMono";
+    family = "NotoSansMono";
+    own = {Candidates{{"NotoSansMono-Regular.ttf", 0}, {"DejaVuSansMono.ttf", 0}},
+           Candidates{{"NotoSansMono-Bold.ttf", 0}, {"DejaVuSansMono-Bold.ttf", 0}},
+           Candidates{{"DejaVuSansMono-Oblique.ttf", 0}}, Candidates{{"DejaVuSansMono-BoldOblique.ttf", 0}}};
   } else if (lower.find("serif") != std::string::npos && lower.find("sans") == std::string::npos) {
-    family = "DejaVuSerif";
-    styles[2] = "-Italic";
-    styles[3] = "-BoldItalic";
+    family = "NotoSerif";
+    own = {Candidates{{"NotoSerif-Regular.ttf", 0}, {"DejaVuSerif.ttf", 0}},
+           Candidates{{"NotoSerif-Bold.ttf", 0}, {"DejaVuSerif-Bold.ttf", 0}},
+           Candidates{{"NotoSerif-Italic.ttf", 0}, {"DejaVuSerif-Italic.ttf", 0}},
+           Candidates{{"NotoSerif-BoldItalic.ttf", 0}, {"DejaVuSerif-BoldItalic.ttf", 0}}};
   }
   std::string key = std::string("osfont:") + family;
   if (ObjectId id = FindCached(key); !id.IsNull()) return Ref<Font>(static_cast<Font*>(detail::ResolveObject(id)));
   auto& font = Create<Font>(std::string(name.empty() ? family : name));
   auto dirs = FontFolders();
+  std::string lacking;
   for (int s = 0; s < 4; ++s) {
-    std::string file = std::string(family) + styles[s] + ".ttf";
-    for (auto& dir : dirs) {
-      std::string p = Files::Join(dir, file);
-      if (!Files::Exists(p)) continue;
-      if (auto bytes = Files::ReadBytes(p)) font.LoadFace(static_cast<FontStyle>(s), std::move(*bytes), p);
-      break;
+    auto style = static_cast<FontStyle>(s);
+    int index = 0;
+    std::string p = FindFont(dirs, own[static_cast<std::size_t>(s)], index);
+    if (!p.empty())
+      if (FontBytes bytes = ReadFontFile(p)) font.LoadFace(style, std::move(bytes), p, index);
+    // The other scripts' faces are read when a text first needs them.
+    for (const Candidates& c : Fallbacks(style == FontStyle::Bold || style == FontStyle::BoldAndItalic ? 1 : 0)) {
+      std::string f = FindFont(dirs, c, index);
+      if (!f.empty()) font.AddFallbackFile(style, f, index);
+      else if (s == 0) lacking += std::string(lacking.empty() ? "" : ", ") + c.back().file;
     }
   }
-  if (!font.HasFace(FontStyle::Normal)) {
-    std::string where;
-    for (auto& d : dirs) where += (where.empty() ? "" : ", ") + d;
-    Log::Error("System font " + std::string(family) + ".ttf was not found (looked in " + where +
+  std::string where;
+  for (auto& d : dirs) where += (where.empty() ? "" : ", ") + d;
+  if (!font.HasFace(FontStyle::Normal))
+    Log::Error("System font " + std::string(own[0].front().file) + " was not found (looked in " + where +
                "); text is drawn as boxes");
-  }
+  if (!lacking.empty())
+    Log::Warning("Fonts " + lacking + " were not found (looked in " + where +
+                 "); text in their scripts is drawn as boxes");
   Remember(key, font.Id());
   return Ref<Font>(font);
 }

@@ -223,6 +223,18 @@ float Label::PreferredHeight() const {
   return MeasureText(*font, mText, mFontSize, mStyle, mLineSpacing, wrap).y;
 }
 
+int Label::PrepareGlyphs() const {
+  Ref<Font> font = ResolvedFont();
+  if (!font || mText.empty()) return 0;
+  // Drawn with the pixels per unit of the outermost canvas above it.
+  float ppu = 1;
+  for (Transform* t = &GetTransform(); t; t = t->Parent())
+    if (auto* c = t->GetSceneObject().GetComponent<Canvas>()) ppu = c->PixelsPerUnit();
+  std::uint64_t before = font->RasterisedCount();
+  Layout(ppu);
+  return static_cast<int>(font->RasterisedCount() - before);
+}
+
 const TextLayout& Label::Layout(float pixelsPerUnit) const {
   Ref<Font> font = ResolvedFont();
   Rect r = GetRect();

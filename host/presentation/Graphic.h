@@ -121,6 +121,10 @@ class Label : public Graphic {
   // The layout in the label's local space for `pixelsPerUnit` screen pixels per unit; kept until
   // the text, its settings, the rect or the font's atlas change.
   const TextLayout& Layout(float pixelsPerUnit) const;
+  // Lays the text out now for the canvas it is drawn on, rasterising the glyphs it needs, so that
+  // its next drawing costs nothing (call after changing texts, e.g. when the language changes).
+  // The number of glyphs rasterised.
+  int PrepareGlyphs() const;
 
  private:
   TextSettings Settings(int size) const;

@@ -4,6 +4,7 @@
 
 #include "host/presentation/Camera.h"
 #include "host/presentation/Canvas.h"
+#include "host/presentation/Graphic.h"
 #include "host/presentation/Light.h"
 #include "host/presentation/Material.h"
 #include "host/presentation/Renderer.h"
@@ -41,6 +42,26 @@ const std::vector<Ref<Renderer>>& PresentationService::Renderers() { return Comp
 const std::vector<Ref<WorldText>>& PresentationService::WorldTexts() { return Compact(mTexts); }
 const std::vector<Ref<Canvas>>& PresentationService::Canvases() { return Compact(mCanvases); }
 const std::vector<Ref<Light>>& PresentationService::Lights() { return Compact(mLights); }
+
+namespace {
+int PrepareTree(Transform& t) {
+  int n = 0;
+  SceneObject& o = t.GetSceneObject();
+  if (o.IsDestroyed()) return 0;
+  if (auto* label = o.GetComponent<Label>()) n += label->PrepareGlyphs();
+  for (int i = 0; i < t.ChildCount(); ++i) n += PrepareTree(*t.GetChild(i));
+  return n;
+}
+}  // namespace
+
+int PresentationService::PrepareTexts() {
+  int n = 0;
+  for (auto& c : Canvases())
+    if (c && c->IsRootCanvas()) n += PrepareTree(c->GetTransform());
+  for (auto& t : WorldTexts())
+    if (t) n += t->PrepareGlyphs();
+  return n;
+}
 
 void PresentationService::LayoutCanvases() {
   for (auto& ref : Canvases()) {

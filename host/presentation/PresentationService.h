@@ -49,6 +49,10 @@ class PresentationService : public WorldService {
   void LayoutCanvases();
   // Lets trails record this frame's position (once per frame).
   void UpdateTrails();
+  // Prepares the glyphs of every label under a canvas and every world text (see
+  // Label::PrepareGlyphs): after the texts change all at once, as when the language changes, the
+  // next frame draws without rasterising. The number of glyphs rasterised.
+  int PrepareTexts();
   // At the render moment: trails, then canvases.
   void Render() override;
 

@@ -1,6 +1,7 @@
 #pragma once
-// Text layout shared by UI labels, world text and the immediate-mode GUI: UTF-8 decoding, line
-// breaking and word wrapping, alignment in a rectangle, truncation, best fit, and measurement.
+// Text layout shared by UI labels, world text and the immediate-mode GUI: UTF-8 decoding, shaping
+// (through the font, by runs of one face), line breaking and word wrapping between clusters,
+// alignment in a rectangle, truncation, best fit, and measurement.
 // Layout works in units where the font size is the em; `pixelsPerUnit` says how many screen pixels
 // a unit covers, which picks the size glyphs are rasterised at.
 
@@ -46,7 +47,9 @@ struct TextLayout {
   std::vector<TextQuad> quads;
   Rect bounds;  // the extent of the laid-out lines
   int lineCount = 0;
-  int fontSize = 0;  // the size used (best fit may pick another than asked)
+  int fontSize = 0;       // the size used (best fit may pick another than asked)
+  int glyphCount = 0;     // glyphs placed (spaces included)
+  int missingGlyphs = 0;  // characters no face of the font has, drawn as boxes
   std::uint32_t atlasGeneration = 0;
 };
 

@@ -1,10 +1,18 @@
 #include "host/presentation/WorldText.h"
 
+#include "host/presentation/Asset.h"
 #include "host/presentation/PresentationService.h"
 
 namespace Host {
 
 void WorldText::OnCreated() { PresentationService::Of(GetSceneObject().GetWorld()).Add(*this); }
+
+int WorldText::PrepareGlyphs() const {
+  Ref<Font> font = mFont ? mFont : AssetLibrary::Of(GetSceneObject().GetWorld()).DefaultFont();
+  if (!font || mText.empty()) return 0;
+  // Glyphs are rasterised at the font size (see Layout).
+  return font->Prepare(mText, mFontSize, mStyle);
+}
 
 void WorldText::Layout(Font& font, TextLayout& out) const {
   // Measure the block, then lay it out in a rect of exactly that size placed by the anchor.

@@ -48,6 +48,9 @@ class WorldText : public Behaviour {
   float UnitScale() const { return mCharacterSize * 0.1f; }
   // Lays the text out in font units around the anchor point (origin at the object).
   void Layout(Font& font, TextLayout& out) const;
+  // Rasterises the glyphs the text needs now, so that its next drawing does not; the number of
+  // glyphs rasterised.
+  int PrepareGlyphs() const;
 
  protected:
   // Registers with the presentation service; final so that registration cannot be skipped.

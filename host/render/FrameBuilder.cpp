@@ -330,6 +330,7 @@ void FrameBuilder::Text(WorldText& t, World& world, DrawList& out) {
   Font* font = fontRef.Get();
   if (!font) return;
   t.Layout(*font, mLayout);
+  mCounts.missingGlyphs += mLayout.missingGlyphs;
   float k = t.UnitScale();
   Matrix4x4 m = LocalToWorldMatrix(t.GetTransform()) * Matrix4x4::Scale({k, k, 1});
   Color c = t.GetColor();
@@ -408,6 +409,7 @@ void FrameBuilder::LabelText(Label& label, const Matrix4x4& m, float alpha, floa
   Ref<Font> font = label.ResolvedFont();
   if (!font) return;
   const TextLayout& layout = label.Layout(ppu);
+  mCounts.missingGlyphs += layout.missingGlyphs;
   ObjectId atlas = font->AtlasTexture().Id();
   for (const TextQuad& q : layout.quads) {
     DrawVertex v[4] = {Vert(m.MultiplyPoint3x4({q.x0, q.y0, 0}), q.uv0.x, q.uv0.y, c),
@@ -447,6 +449,7 @@ void FrameBuilder::BuildGui(World& world, DrawList& out) {
       s.anchor = cmd.alignment;
       s.wrap = cmd.wordWrap;
       LayoutText(*font, cmd.text, s, content, 1, mLayout);
+      mCounts.missingGlyphs += mLayout.missingGlyphs;
       Color c = cmd.look.textColor * cmd.tint;
       ObjectId atlas = font->AtlasTexture().Id();
       for (const TextQuad& q : mLayout.quads) {

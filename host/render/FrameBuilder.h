@@ -26,6 +26,7 @@ class Renderer;
 
 struct FrameCounts {
   int sprites = 0, lines = 0, trails = 0, worldTexts = 0, images = 0, labels = 0, guiItems = 0;
+  int missingGlyphs = 0;  // characters drawn as boxes because no face of their font has them
 };
 
 class FrameBuilder {

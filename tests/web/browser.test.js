@@ -7,7 +7,7 @@
 // Run by tools/web-test.sh (which installs the driver library and builds the fixture's site).
 // Environment: SKARVIK_SITE (default build-web/site), SKARVIK_WEB_FIXTURE=1 (the site is the
 // fixture's stand-in app), SKARVIK_WEB_ARTIFACTS (screenshots; default build-web/web-test-artifacts),
-// SKARVIK_WEB_README_SHOT (a 390x844 picture of a game for the README), CHROMIUM (the browser),
+// SKARVIK_WEB_README_SHOT (a 390x844 picture of a game for the README, and one at 844x390 beside it), CHROMIUM (the browser),
 // SKARVIK_WEB_DEBUG=1 (the pages' console lines printed).
 'use strict';
 
@@ -389,10 +389,12 @@ for (const phone of PHONES) {
 
       const cut = await CutALog(page, phone);
       console.log(`# ${phone.name}: a log cut by swipe ${cut.attempts}, score ${cut.score}`);
-      if (README_SHOT && phone.name === 'portrait') {
-        fs.mkdirSync(path.dirname(README_SHOT), { recursive: true });
+      if (README_SHOT) {
+        // The phone upright keeps the name; held sideways, the picture beside it ends in -landscape.
+        const file = phone.name === 'portrait' ? README_SHOT : README_SHOT.replace(/\.png$/, `-${phone.name}.png`);
+        fs.mkdirSync(path.dirname(file), { recursive: true });
         await WaitForState(page, 'items for the picture', (t) => t.items.length > 0 || t.screen !== 'playing', 5000);
-        await page.screenshot({ path: README_SHOT, scale: 'css' });
+        await page.screenshot({ path: file, scale: 'css' });
       }
       await shot(page, '04-cut');
 

@@ -26,7 +26,9 @@ class PresentationTest : public HeadlessWorldTest {
   Host::Canvas& OverlayCanvas(const std::string& name = "Canvas") {
     return UiObject(name).AddComponent<Host::Canvas>();
   }
-  static bool SystemFontPresent() { return std::filesystem::exists("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"); }
+  static bool SystemFontPresent() {
+    return std::filesystem::exists("/usr/share/fonts/truetype/noto/NotoSans-Regular.ttf");
+  }
 };
 
 }  // namespace TestSupport

@@ -13,7 +13,7 @@ class Text : public TestSupport::PresentationTest {
  protected:
   void SetUp() override {
     PresentationTest::SetUp();
-    if (!SystemFontPresent()) GTEST_SKIP() << "fonts-dejavu-core is not installed";
+    if (!SystemFontPresent()) GTEST_SKIP() << "fonts-noto-core is not installed";
     mFont = AssetLibrary::Of(World()).DefaultFont();
     ASSERT_FALSE(mFont->IsPlaceholder());
   }
@@ -67,7 +67,11 @@ TEST_F(Text, WrappingAndTruncationKeepTextInsideItsRect) {
     EXPECT_EQ(maxX <= area.XMax() + 1, c.inWidth) << maxX;
     EXPECT_EQ(minY >= area.y - 1, c.inHeight) << minY;
     if (c.wrap && c.truncate) {
-      EXPECT_EQ(layout.lineCount, 2);
+      // As many whole lines as the height holds (the text needs more).
+      float block = mFont->Ascent(20) - mFont->Descent(20);
+      int fit = 1 + static_cast<int>((area.height - block) / mFont->LineHeight(20));
+      EXPECT_EQ(layout.lineCount, fit);
+      EXPECT_GE(fit, 1);
     }
   }
 }
@@ -270,10 +274,10 @@ TEST_F(Text, DamagedOutlinesAreRefusedGlyphByGlyph) {
   ASSERT_TRUE(face) << error;  // the tables are sound; only those outlines are not
   std::vector<std::uint8_t> bitmap;
   int w, h, x, y;
-  EXPECT_FALSE(face->Rasterize(a, face->ScaleForEm(32), bitmap, w, h, x, y));
-  EXPECT_TRUE(face->Rasterize(b, face->ScaleForEm(32), bitmap, w, h, x, y));
+  EXPECT_FALSE(face->Rasterize(a, 32, bitmap, w, h, x, y));
+  EXPECT_TRUE(face->Rasterize(b, 32, bitmap, w, h, x, y));
   if (cyclic) {
-    EXPECT_FALSE(face->Rasterize(composite, face->ScaleForEm(32), bitmap, w, h, x, y));
+    EXPECT_FALSE(face->Rasterize(composite, 32, bitmap, w, h, x, y));
   }
 
   Font font("partly damaged");

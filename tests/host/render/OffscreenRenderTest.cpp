@@ -25,8 +25,8 @@ using Offscreen = TestSupport::OffscreenTest;
 const Color kBackground(0.2f, 0.4f, 0.6f, 0);
 
 TEST_F(Offscreen, ASmallSceneShowsWhatItHolds) {
-  ASSERT_TRUE(std::filesystem::exists("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"))
-      << "fonts-dejavu-core is needed";
+  ASSERT_TRUE(std::filesystem::exists("/usr/share/fonts/truetype/noto/NotoSans-Regular.ttf"))
+      << "fonts-noto-core is needed";
   MainCamera(kBackground);
   // 36 pixels to the unit: x = 320 + 36 * world x, y = 180 + 36 * world y.
   SpriteAt(Solid("red", Color::Red()), {-5, 0, 0}, 0);
@@ -121,7 +121,7 @@ TEST_F(Offscreen, MissingImagesShowThePlaceholderAndGoneOnesNothing) {
 }
 
 TEST_F(Offscreen, ChangedPixelsAndNewGlyphsReachTheScreen) {
-  ASSERT_TRUE(std::filesystem::exists("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"));
+  ASSERT_TRUE(std::filesystem::exists("/usr/share/fonts/truetype/noto/NotoSans-Regular.ttf"));
   MainCamera(kBackground);
   Ref<Texture2D> tex = Solid("t", Color::Red());
   SpriteAt(tex, {0, 0, 0});
