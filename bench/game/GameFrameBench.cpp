@@ -190,7 +190,7 @@ void BM_GameFrameDrawn(benchmark::State& state) {
   state.counters["build_ms"] = build / static_cast<double>(frames);
   state.counters["draw_calls"] = r.Stats().drawCalls;
 }
-BENCHMARK(BM_GameFrameDrawn)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_GameFrameDrawn)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(300);
 
 }  // namespace
 
