@@ -414,6 +414,8 @@ void BuildGameScene(World& world) {
   canvas.SetScreenMatchMode(ScreenMatchMode::ShortSide);
   constexpr float m = UiMargin;
   constexpr float row = 72;  // the top row's height
+  // A label draws only the lines that fit its box, and a line of Noto Sans is 1.36 em tall: every box
+  // below is at least that for its font size (the layout tests check it).
 
   SceneObject& scoreIcon = Ui(world, "ScoreIcon", canvasObject);
   Place(scoreIcon, {0, 1}, {m, -m - (row - 38) / 2}, {110, 38}, {0, 1});
@@ -429,7 +431,7 @@ void BuildGameScene(World& world) {
   SceneObject& bestObject = Ui(world, "Best", canvasObject);
   Place(bestObject, {0, 1}, {m, -m - row - 4}, {320, 48}, {0, 1});
   auto& bestLabel = bestObject.AddComponent<Label>();
-  bestLabel.SetFontSize(36);
+  bestLabel.SetFontSize(35);
   bestLabel.SetFontStyle(FontStyle::Bold);
   bestLabel.SetAlignment(TextAnchor::MiddleLeft);
   bestLabel.SetColor(Color(1, 0.86f, 0.35f));
@@ -455,10 +457,10 @@ void BuildGameScene(World& world) {
   Stretch(title);
   SceneObject& titleText = Ui(world, "Title", title);
   Place(titleText, {0.5f, 0.5f}, {0, 140}, {kPanelWidth, 132});
-  Text(world, "Text", titleText, "SKARVIK", 110, TextAnchor::MiddleCenter, Color(1, 0.9f, 0.6f));
+  Text(world, "Text", titleText, "SKARVIK", 96, TextAnchor::MiddleCenter, Color(1, 0.9f, 0.6f));
   SceneObject& hint = Ui(world, "Hint", title);
   Place(hint, {0.5f, 0.5f}, {0, 30}, {kPanelWidth, 84});
-  Text(world, "Text", hint, "Swipe to cut the logs.\nNever cut a bomb!", 34, TextAnchor::MiddleCenter);
+  Text(world, "Text", hint, "Swipe to cut the logs.\nNever cut a bomb!", 30, TextAnchor::MiddleCenter);
   auto& start = WoodButton(world, "StartButton", title, "Play", {0, -80});
   SceneObject& titleBestObject = Ui(world, "TitleBest", title);
   Place(titleBestObject, {0.5f, 0.5f}, {0, -170}, {kPanelWidth, 56});
@@ -469,10 +471,10 @@ void BuildGameScene(World& world) {
   auto& endPanel = Panel(world, "EndPanel", canvasObject, "EndPanelIn.teskseq", "EndPanelOut.teskseq", endBoard);
   SceneObject& over = Ui(world, "Title", *endBoard);
   Place(over, {0.5f, 1}, {0, -56}, {560, 80});
-  Text(world, "Text", over, "Game over", 64, TextAnchor::MiddleCenter, Color(1, 0.9f, 0.6f));
+  Text(world, "Text", over, "Game over", 58, TextAnchor::MiddleCenter, Color(1, 0.9f, 0.6f));
   SceneObject& endScore = Ui(world, "EndScore", *endBoard);
   Place(endScore, {0.5f, 1}, {0, -140}, {560, 60});
-  auto& endScoreLabel = Text(world, "Text", endScore, "Score 0", 48, TextAnchor::MiddleCenter);
+  auto& endScoreLabel = Text(world, "Text", endScore, "Score 0", 44, TextAnchor::MiddleCenter);
   SceneObject& endBest = Ui(world, "EndBest", *endBoard);
   Place(endBest, {0.5f, 1}, {0, -202}, {560, 56});
   auto& endBestLabel = Text(world, "Text", endBest, "Best 0", 40, TextAnchor::MiddleCenter, Color(1, 0.86f, 0.35f));
@@ -490,7 +492,7 @@ void BuildGameScene(World& world) {
       Panel(world, "PausePanel", canvasObject, "PausePanelIn.teskseq", "PausePanelOut.teskseq", pauseBoard);
   SceneObject& paused = Ui(world, "Title", *pauseBoard);
   Place(paused, {0.5f, 1}, {0, -90}, {560, 90});
-  Text(world, "Text", paused, "Paused", 72, TextAnchor::MiddleCenter, Color(1, 0.9f, 0.6f));
+  Text(world, "Text", paused, "Paused", 66, TextAnchor::MiddleCenter, Color(1, 0.9f, 0.6f));
   auto& resume = WoodButton(world, "ResumeButton", *pauseBoard, "Resume", {0, -70});
 
   // The card over everything while an interstitial is on screen.
