@@ -197,7 +197,6 @@ void Bot::OnFrame() {
       mCooldown = 2;
       return;
     }
-    mTravel += speed;
     MoveTo(next);
     return;
   }
@@ -235,7 +234,6 @@ void Bot::OnFrame() {
   mCareless = mRandom.Next() < lapse;
   if (!mCareless && (NearBomb(start, 110) || InLaunchBand(start) || InLaunchBand(aim))) return;
   mTarget = Host::Ref<GameItem>(*target);
-  mTravel = 0;
   Press(start);
 }
 

@@ -66,7 +66,6 @@ class Bot : public Host::Behaviour {
   bool mPressed = false;
   float mDirection = 1;
   Host::Vector2 mPointer;
-  float mTravel = 0;
   // The stroke: from mStart to mEnd, bowed across (by mBow at its end, through the aim at 0.4), shifted as the target moves (by where
   // it is against mAimAt); mU from 0 to 1 along it.
   Host::Vector2 mStart, mEnd, mAimAt, mShift;
