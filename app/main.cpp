@@ -49,7 +49,8 @@ constexpr int kMaxBotGames = 1'000'000;
 const char* kGameHelp =
     "  --bot                      a player that plays by itself\n"
     "  --bot-skill=S              how well it plays, 0 to 1 (default 0.9)\n"
-    "  --bot-games=N              games it plays, then quits: 1 to 1000000 (default: 1 headless)\n";
+    "  --bot-games=N              games it plays, then quits: 1 to 1000000 (default: 1 headless)\n"
+    "  --language=TAG             the device's language, e.g. fr (or VANTOR_LANGUAGE); a chosen flag wins\n";
 
 // The game's own options, read from what the host's parser left over (its RunOptions::extra); the
 // rest of what the game needs (backend, frames, replay, seed) is in the host's options.

@@ -97,4 +97,11 @@ set(HB_BUILD_SUBSET OFF CACHE BOOL "" FORCE)
 set(HB_BUILD_UTILS OFF CACHE BOOL "" FORCE)
 set(HB_BUILD_TESTS OFF CACHE BOOL "" FORCE)
 add_subdirectory(${VANTOR_WEB_SOURCES}/harfbuzz ${CMAKE_BINARY_DIR}/harfbuzz EXCLUDE_FROM_ALL SYSTEM)
+# The two are most of the download's code: compiled for size, and HarfBuzz without what the host
+# never calls (Apple's AAT tables, the deprecated and legacy interfaces, buffer serialising); OpenType
+# shaping, which every shipped script needs, stays whole (the presentation tests shape Thai and
+# Devanagari in this build).
+target_compile_options(freetype PRIVATE -Oz)
+target_compile_options(harfbuzz PRIVATE -Oz)
+target_compile_definitions(harfbuzz PRIVATE HB_LEAN HB_MINI)
 # ---- end of text ----------------------------------------------------------------------------------

@@ -10,6 +10,7 @@
 #include "engine/pooling/PoolManager.h"
 #include "game/GameItem.h"
 #include "game/GamePreferences.h"
+#include "game/GameText.h"
 #include "game/Model.h"
 #include "game/View.h"
 #include "host/core/Random.h"
@@ -206,7 +207,7 @@ void Controller::Cut(Host::Vector3 point) {
     }
     if (item->isTouched) continue;
     item->OnTouch();
-    if (item->itemType() == ItemType::BigWood) v->DisplayText("Hit", point);
+    if (item->itemType() == ItemType::BigWood) v->DisplayText(GameText("hit"), point);
     m->score += 1;
     m->SetCuttedCount(m->cuttedCount() + 1);
     v->ShakeCamera();

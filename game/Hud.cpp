@@ -2,10 +2,12 @@
 
 #include "ads/AdsManager.h"
 #include "game/Controller.h"
+#include "game/GameText.h"
 #include "game/Model.h"
 #include "host/ads/AdNetwork.h"
 #include "host/input/Input.h"
 #include "host/system/Application.h"
+#include "localization/TeskLocalization.h"
 
 namespace Skarvik {
 
@@ -22,11 +24,13 @@ Model* CurrentModel() {
 void Hud::OnEnabled() {
   Controller::RegisterEvent(GameEvent::Start, *this, &Hud::OnGameStart);
   Controller::RegisterEvent(GameEvent::End, *this, &Hud::OnGameEnd);
+  VantorEngine::Localization::TeskLocalization::OnLanguageChanged().Add(*this, &Hud::OnLanguageChanged);
 }
 
 void Hud::OnDisabled() {
   Controller::UnRegisterEvent(GameEvent::Start, *this, &Hud::OnGameStart);
   Controller::UnRegisterEvent(GameEvent::End, *this, &Hud::OnGameEnd);
+  VantorEngine::Localization::TeskLocalization::OnLanguageChanged().Remove(*this, &Hud::OnLanguageChanged);
 }
 
 void Hud::OnGameStart() {
@@ -35,9 +39,21 @@ void Hud::OnGameStart() {
 }
 
 void Hud::OnFirstFrame() {
+  // The start language was no switch: the fonts learn it here.
+  VantorEngine::Localization::TeskLocalization::LoadIfNotInScene();
+  ShowTitleBest();
+  UseLanguageInTexts();
+}
+
+void Hud::OnLanguageChanged() {
+  ShowTitleBest();
+  UseLanguageInTexts();
+}
+
+void Hud::ShowTitleBest() {
   Model* m = CurrentModel();
-  if (Host::Label* label = titleBest.Get(); label && m && m->bestScore() > 0)
-    label->SetText("Best " + std::to_string(m->bestScore()));
+  if (Host::Label* label = titleBest.Get(); label && m)
+    label->SetText(m->bestScore() > 0 ? GameText("best", m->bestScore()) : std::string());
 }
 
 void Hud::OnGameEnd() {
@@ -58,7 +74,7 @@ void Hud::OnFrame() {
     Host::AdScreen screen = Host::AdNetwork::Current().Screen();
     if (Host::Label* label = advertCountdown.Get()) {
       int left = screen.remaining < 0 ? -1 : static_cast<int>(screen.remaining + 0.999);
-      label->SetText(left < 0 ? std::string("Advertisement") : "Advertisement - " + std::to_string(left) + " s");
+      label->SetText(left < 0 ? GameText("advert") : GameText("advert_seconds", left));
     }
   }
   if (Host::SceneObject* card = advertCard.Get(); card && card->ActiveSelf() != showing) card->SetActive(showing);

@@ -2,7 +2,8 @@
 // The game scene's glue around the controller: the title panel before the first game, the pause
 // button only while a game runs, the back key (pause and resume during a game, quit otherwise), a
 // pause when the application loses the focus, and the card that covers the screen while the advert
-// network shows an interstitial (with its countdown and a close control).
+// network shows an interstitial (with its countdown and a close control). Its texts with a number
+// in them follow the language (GameText.h).
 
 #include "host/objects/Object.h"
 #include "host/presentation/Graphic.h"
@@ -24,6 +25,10 @@ class Hud : public Host::Behaviour {
 
   void OnGameStart();
   void OnGameEnd();
+  // The title panel's best score in the language in use (nothing before the first score).
+  void ShowTitleBest();
+  // After a switch of language: the texts worded here, then the fonts' language and glyphs.
+  void OnLanguageChanged();
 
  protected:
   void OnEnabled() override;

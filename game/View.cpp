@@ -5,6 +5,7 @@
 #include "game/Controller.h"
 #include "game/Effects.h"
 #include "game/GameItem.h"
+#include "game/GameText.h"
 #include "game/Model.h"
 #include "host/presentation/Camera.h"
 #include "host/presentation/WorldText.h"
@@ -112,7 +113,7 @@ void View::OnChanged(const std::any& obj) {
   int score = (*m)->score;
   if (Host::Label* label = scoreLabel.Get()) label->SetText(std::to_string(score));
   if (score > (*m)->bestScore()) {
-    if (Host::Label* best = bestScoreLabel.Get()) best->SetText("Best " + std::to_string(score));
+    if (Host::Label* best = bestScoreLabel.Get()) best->SetText(GameText("best", score));
     auto* anim = bestScoreAnim.Get();
     if (anim && !anim->IsPlaying()) anim->Invoke();
   }
@@ -123,7 +124,7 @@ void View::OnStart() {
   if (Host::Label* label = scoreLabel.Get()) label->SetText("0");
   int best = 0;
   if (Model* m = model.Get()) best = m->bestScore();
-  if (Host::Label* label = bestScoreLabel.Get()) label->SetText("Best " + std::to_string(best));
+  if (Host::Label* label = bestScoreLabel.Get()) label->SetText(GameText("best", best));
   if (Host::Transform* panel = lifePanel.Get())
     for (int i = 0; i < panel->ChildCount(); ++i) SetLifeIcon(i, true);
 }
@@ -149,8 +150,8 @@ void View::OnEnd() {
     score = m->score;
     best = m->bestScore();
   }
-  if (Host::Label* label = endScoreLabel.Get()) label->SetText("Score " + std::to_string(score));
-  if (Host::Label* label = endBestScoreLabel.Get()) label->SetText("Best " + std::to_string(best));
+  if (Host::Label* label = endScoreLabel.Get()) label->SetText(GameText("score", score));
+  if (Host::Label* label = endBestScoreLabel.Get()) label->SetText(GameText("best", best));
   if (auto* end = endGameUI.Get()) end->DoInAnimation();
 }
 

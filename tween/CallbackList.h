@@ -74,7 +74,8 @@ class CallbackList {
   bool Empty() const { return Count() == 0; }
   explicit operator bool() const { return !Empty(); }
 
-  void Invoke(Target& target) {
+  // Always inlined: a tween's step calls it every frame, and a call more per tween shows.
+  [[gnu::always_inline]] void Invoke(Target& target) {
     if (!mFirst) return;  // mFirst is set whenever the list has an action
     Guard guard(*this);
     mFirst(target);

@@ -627,21 +627,48 @@ struct TweenDriver {
     }
   }
 
-  // The lane's loop over consecutive playing slots of kind T.
+  // The lane's loop over consecutive playing slots of kind T. With a scaled delta of 0 a tween
+  // without disable-on-pause moves in real time, which only the full step decides: such a frame
+  // takes the full step for every tween.
   template <class T>
   static std::uint32_t RunSlots(TweenLane& lane, std::uint32_t c, std::uint32_t j, std::uint32_t n,
                                 const TweenClock& clock) {
+    return clock.deltaTime != 0.0f ? RunSlotsOf<T, true>(lane, c, j, n, clock)
+                                   : RunSlotsOf<T, false>(lane, c, j, n, clock);
+  }
+
+  template <class T, bool Plain>
+  static std::uint32_t RunSlotsOf(TweenLane& lane, std::uint32_t c, std::uint32_t j, std::uint32_t n,
+                                  const TweenClock& clock) {
     TweenSlot* const hot = lane.HotOf(c);
     TweenSlotEnds* const ends = lane.EndsOf(c);
     const std::uint8_t kind = hot[j].stepper;
     const std::uint32_t base = c << TweenLane::kChunkBits;
+    const float dt = clock.deltaTime;
     for (; j < n; ++j) {
-      TweenLane::FetchAhead<sizeof(Interpolation<T>)>(hot, j, n);
+      TweenLane::FetchAhead<sizeof(Interpolation<T>)>(hot, j);
       TweenSlot& s = hot[j];
       if (!s.inLane) continue;
       if (s.stepper != kind) break;
       lane.SetBusy(base | j);
-      const TweenWait w = Advance<T>(s, ends[j], clock);
+      Interpolation<T>& t = *static_cast<Interpolation<T>*>(s.tween);
+      // The common frame, the same steps as StepPlay with what cannot apply left out: in the
+      // middle of a play, already playing, bound to no scene object (so always shown and never
+      // gone), an ease other than Custom (so no curve), and every tween gets the scaled delta.
+      if (Plain && s.phase == TweenPhase::Playing && s.timer < t.mDuration && t.playing && !t.isTerminated &&
+          !t.mHasSceneObject && t.mEaseType != EaseType::Custom) [[likely]] {
+        s.timer += dt * t.mTimeScale;
+        const float time = s.timer / t.mDuration;
+        t.currentTime = t.mDuration * time;
+        t.mSetter(Easing::Ease<T>(t.mEaseType, t.mStartValue, t.mEndValue, time, nullptr, t.mRotationMode));
+        t.mUpdateCallback.Invoke(t);
+        lane.SetBusy(TweenLane::kNone);
+        if (s.orphaned) [[unlikely]]
+          lane.AfterStep(base | j, {TweenWaitKind::Frame});
+        continue;
+      }
+      // Everything else: the first frame of a play, a bound tween, the ends of plays and waits.
+      const TweenWait w = AdvanceFully<T>(s, ends[j], clock);
       lane.SetBusy(TweenLane::kNone);
       if (w.kind != TweenWaitKind::Frame || s.orphaned) [[unlikely]]
         lane.AfterStep(base | j, w);

@@ -48,8 +48,39 @@ void BM_FrameWithWaitingRoutines(benchmark::State& state) {
   b.world->Frame(1.0f / 60);
   for (auto _ : state) b.world->Frame(1.0f / 60);
   state.counters["waiting"] = static_cast<double>(state.range(0));
+  state.counters["ns_per_routine"] = benchmark::Counter(static_cast<double>(state.range(0)),
+                                                        benchmark::Counter::kIsIterationInvariantRate |
+                                                            benchmark::Counter::kInvert);
 }
-BENCHMARK(BM_FrameWithWaitingRoutines)->Arg(1000)->Arg(100000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_FrameWithWaitingRoutines)
+    ->RangeMultiplier(10)
+    ->Range(1000, 1000000)
+    ->Arg(3000)
+    ->Arg(30000)
+    ->Arg(300000)
+    ->Unit(benchmark::kMicrosecond);
+
+// How cost grows: a frame resuming N routines that each wait one frame (1,000 to 1,000,000).
+void BM_StepRoutinesBySize(benchmark::State& state) {
+  Bench b;
+  long long counter = 0;
+  for (int i = 0; i < state.range(0); ++i) b.owner->StartRoutine(EveryFrame(counter));
+  b.world->Frame(1.0f / 60);
+  const long long before = counter;
+  for (auto _ : state) b.world->Frame(1.0f / 60);
+  benchmark::DoNotOptimize(counter);
+  if (counter - before < state.iterations() * state.range(0)) state.SkipWithError("a routine was not resumed");
+  state.counters["ns_per_routine"] = benchmark::Counter(static_cast<double>(state.range(0)),
+                                                        benchmark::Counter::kIsIterationInvariantRate |
+                                                            benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_StepRoutinesBySize)
+    ->RangeMultiplier(10)
+    ->Range(1000, 1000000)
+    ->Arg(3000)
+    ->Arg(30000)
+    ->Arg(300000)
+    ->Unit(benchmark::kMicrosecond);
 
 // A frame that resumes 100,000 routines, each waiting one frame.
 void BM_Step100kRoutines(benchmark::State& state) {

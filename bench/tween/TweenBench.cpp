@@ -2,11 +2,13 @@
 // stepped frame after frame: once through the framework (one routine per tween on the engine
 // object), once through tweeny (the peer) and once as a bare loop that evaluates the same easing
 // and writes through the same kind of setter. Goals: our frame at most 0.5x tweeny's and at most
-// 4x the bare loop; a steady frame allocates nothing; To, Start and the completion of one tween
+// 2x the bare loop (linear and quad in-out); a steady frame allocates nothing; To, Start and the completion of one tween
 // cost at most 4 heap allocations together. The ratio to the bare loop is also measured from frames
 // of the two taken in turns (BM_FrameRatioToBareLoop). Also: the bare loop's work run as one routine per item
 // (what the one-routine-per-tween design costs by itself), and nanoseconds per evaluation of every
-// ease type. Arg 0 is the linear ease, arg 1 quad in-out.
+// ease type. Arg 0 is the linear ease, arg 1 quad in-out. The BySize benchmarks run the same frame
+// of ours and of the bare loop with 1,000 to 1,000,000 tweens, warm and cold, for the charts that
+// tools/bench-charts.sh draws.
 //
 //   BUILD/bench/tween/bench_tween --benchmark_repetitions=5 --benchmark_report_aggregates_only=true
 
@@ -18,6 +20,7 @@
 
 #include <array>
 #include <chrono>
+#include <ctime>
 #include <memory>
 #include <string>
 #include <vector>
@@ -62,8 +65,8 @@ void PerTweenCounters(benchmark::State& state, long long allocations) {
 
 // 100,000 playing float tweens on the engine object, each with an update callback.
 struct FrameworkTweens {
-  explicit FrameworkTweens(EaseType ease) : slots(kTweens) {
-    for (int i = 0; i < kTweens; ++i) {
+  explicit FrameworkTweens(EaseType ease, int count = kTweens) : slots(static_cast<std::size_t>(count)) {
+    for (int i = 0; i < count; ++i) {
       float* slot = &slots[static_cast<std::size_t>(i)];
       VantorEngine::To(0.0f, 1.0f, kLongPlay, [slot](float v) { *slot = v; })
           ->SetEase(ease)
@@ -73,7 +76,8 @@ struct FrameworkTweens {
     engine.world->Frame(kFrame);  // warm
     updates = 0;
   }
-  void Frame() {
+  // Out of line, so that a profile finds the frame's instructions in one function.
+  [[gnu::noinline]] void Frame() {
     engine.world->Frame(kFrame);
     benchmark::DoNotOptimize(slots.data());
   }
@@ -135,13 +139,14 @@ struct BareLoop {
     float start = 0, end = 1, duration = kLongPlay, timer = 0;
     Setter<float> setter;
   };
-  explicit BareLoop(EaseType e) : ease(e), slots(kTweens), items(kTweens) {
-    for (int i = 0; i < kTweens; ++i) {
+  explicit BareLoop(EaseType e, int count = kTweens)
+      : ease(e), slots(static_cast<std::size_t>(count)), items(static_cast<std::size_t>(count)) {
+    for (int i = 0; i < count; ++i) {
       float* slot = &slots[static_cast<std::size_t>(i)];
       items[static_cast<std::size_t>(i)].setter = [slot](float v) { *slot = v; };
     }
   }
-  void Frame() {
+  [[gnu::noinline]] void Frame() {
     for (auto& it : items) {
       it.timer += kFrame;
       it.setter(Easing::Ease(ease, it.start, it.end, it.timer / it.duration, nullptr));
@@ -223,6 +228,72 @@ void BM_FrameOf100kBareRoutines(benchmark::State& state) {
   SetEaseLabel(state);
 }
 BENCHMARK(BM_FrameOf100kBareRoutines)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+// ---- how cost grows: the same frame with 1,000 to 1,000,000 tweens ----
+
+// Args: tween count, ease (0 linear, 1 quad in-out), caches (0: the frame finds the tweens as the
+// last frame left them; 1: a 64 MiB walk between frames pushes them out of every cache level, as a
+// game's other work may). Only the frames are timed, in the thread's CPU time.
+// The cold cases run a fixed number of frames: each costs a walk of 64 MiB besides.
+void WarmArgs(benchmark::internal::Benchmark* b) {
+  for (int ease = 0; ease <= 1; ++ease)
+    for (int n : {1000, 3000, 10000, 30000, 100000, 300000, 1000000}) b->Args({n, ease, 0});
+}
+void ColdArgs(benchmark::internal::Benchmark* b) {
+  for (int ease = 0; ease <= 1; ++ease)
+    for (int n : {1000, 3000, 10000, 30000, 100000, 300000, 1000000}) b->Args({n, ease, 1});
+  b->Iterations(40);
+}
+
+// Touches 64 MiB (twice the last-level cache) so that nothing of the frame's data is left in it.
+void EvictCaches() {
+  static std::vector<unsigned char> junk(64u << 20);
+  static unsigned char round = 0;
+  ++round;
+  for (std::size_t i = 0; i < junk.size(); i += 64) junk[i] = static_cast<unsigned char>(junk[i] + round);
+  benchmark::DoNotOptimize(junk.data());
+}
+
+// The thread's CPU time: on a shared machine a frame the thread was taken off the core for would
+// otherwise count the other programs' time.
+double ThreadSeconds() {
+  timespec ts{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+  return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) * 1e-9;
+}
+
+template <class Side>
+void TimeFrames(benchmark::State& state, Side& side, const char* name) {
+  const int n = static_cast<int>(state.range(0));
+  const bool cold = state.range(2) != 0;
+  double seconds = 0;
+  for (auto _ : state) {
+    if (cold) EvictCaches();
+    const double t0 = ThreadSeconds();
+    side.Frame();
+    const double s = ThreadSeconds() - t0;
+    state.SetIterationTime(s);
+    seconds += s;
+  }
+  state.counters["ns_per_tween"] = seconds * 1e9 / static_cast<double>(state.iterations()) / n;
+  state.SetLabel(std::string(name) + (state.range(1) == 0 ? ", linear" : ", quad in-out") + (cold ? ", cold" : ", warm"));
+}
+
+void BM_TweenFrameBySize(benchmark::State& state) {
+  const int n = static_cast<int>(state.range(0));
+  FrameworkTweens tweens(state.range(1) == 0 ? EaseType::Linear : EaseType::QuadInOut, n);
+  TimeFrames(state, tweens, "tweens");
+  if (tweens.updates < state.iterations() * n) state.SkipWithError("not every tween was stepped every frame");
+}
+BENCHMARK(BM_TweenFrameBySize)->Apply(WarmArgs)->UseManualTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_TweenFrameBySize)->Apply(ColdArgs)->UseManualTime()->Unit(benchmark::kMicrosecond);
+
+void BM_BareLoopBySize(benchmark::State& state) {
+  BareLoop loop(state.range(1) == 0 ? EaseType::Linear : EaseType::QuadInOut, static_cast<int>(state.range(0)));
+  TimeFrames(state, loop, "bare loop");
+}
+BENCHMARK(BM_BareLoopBySize)->Apply(WarmArgs)->UseManualTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_BareLoopBySize)->Apply(ColdArgs)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
 // ---- one tween's life ----
 

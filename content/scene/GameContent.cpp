@@ -1,6 +1,7 @@
 #include "content/scene/GameContent.h"
 
 #include <algorithm>
+#include <cctype>
 #include <memory>
 #include <string>
 #include <vector>
@@ -13,7 +14,9 @@
 #include "game/Controller.h"
 #include "game/Effects.h"
 #include "game/GameItem.h"
+#include "game/GameText.h"
 #include "game/Hud.h"
+#include "game/LanguageChoice.h"
 #include "game/Model.h"
 #include "game/Playfield.h"
 #include "game/View.h"
@@ -29,6 +32,7 @@
 #include "host/scene/Template.h"
 #include "host/system/Log.h"
 #include "host/ui/Button.h"
+#include "localization/LocalizedComponents.h"
 #include "resources/R.h"
 #include "tween/TweenComponents.h"
 
@@ -250,13 +254,48 @@ Label& Text(World& world, const char* name, SceneObject& parent, const std::stri
   return label;
 }
 
-Button& WoodButton(World& world, const char* name, SceneObject& parent, const std::string& caption, Vector2 position) {
+// A label whose text follows the language: the localization's text for `key`.
+Label& LocalizedText(World& world, const char* name, SceneObject& parent, const char* key, int size, TextAnchor align,
+                     Color color = Color::White()) {
+  Label& label = Text(world, name, parent, "", size, align, color);
+  label.GetSceneObject().AddComponent<VantorEngine::Localization::LocalizedString>().key = key;
+  return label;
+}
+
+Button& WoodButton(World& world, const char* name, SceneObject& parent, const char* captionKey, Vector2 position) {
   SceneObject& o = Ui(world, name, parent);
   Place(o, {0.5f, 0.5f}, position, {300, 103});
   o.AddComponent<Image>().SetSprite(R::sprite::WoodBtn());
   auto& button = o.AddComponent<Button>();
-  Text(world, "Caption", o, caption, 40, TextAnchor::MiddleCenter, Color(0.23f, 0.14f, 0.07f));
+  LocalizedText(world, "Caption", o, captionKey, 40, TextAnchor::MiddleCenter, Color(0.23f, 0.14f, 0.07f));
   return button;
+}
+
+// The language choice: a row of flag buttons across `parent` at `y`, one per shipped language,
+// with a marker behind the one in use.
+void LanguageRow(World& world, SceneObject& parent, float y) {
+  constexpr Vector2 flagSize{66, 44};
+  constexpr float gap = 8;
+  SceneObject& row = Ui(world, "Languages", parent);
+  Place(row, {0.5f, 0.5f}, {0, y}, {kPanelWidth, flagSize.y + 12});
+  auto& choice = row.AddComponent<Skarvik::LanguageChoice>();
+  SceneObject& marker = Ui(world, "Chosen", row);
+  Place(marker, {0.5f, 0.5f}, {0, 0}, {flagSize.x + 10, flagSize.y + 10});
+  marker.AddComponent<Image>().SetColor(Color(1, 0.86f, 0.35f));
+  choice.marker = Ref<RectTransform>(Rt(marker));
+  const float count = static_cast<float>(Skarvik::ShippedLanguages.size());
+  float x = -(count * flagSize.x + (count - 1) * gap) / 2 + flagSize.x / 2;
+  for (auto language : Skarvik::ShippedLanguages) {
+    std::string name = VantorEngine::Localization::ToString(language);
+    SceneObject& flag = Ui(world, ("Flag" + name).c_str(), row);
+    Place(flag, {0.5f, 0.5f}, {x, 0}, flagSize);
+    for (char& c : name) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    flag.AddComponent<Image>().SetSprite(Resources::Load<Sprite>("flags/" + name + "_flag"));
+    flag.AddComponent<Button>();
+    flag.AddComponent<VantorEngine::Localization::Flag>().language = language;
+    choice.flags.emplace_back(language, Ref<RectTransform>(Rt(flag)));
+    x += flagSize.x + gap;
+  }
 }
 
 // A small square control in the top right corner of `parent` with a one-glyph caption.
@@ -452,38 +491,39 @@ void BuildGameScene(World& world) {
     image.SetRaycastTarget(false);
   }
 
-  // Before the first game: the title and the start control.
+  // Before the first game: the title, the start control and the language choice.
   SceneObject& title = Ui(world, "TitlePanel", canvasObject);
   Stretch(title);
   SceneObject& titleText = Ui(world, "Title", title);
   Place(titleText, {0.5f, 0.5f}, {0, 140}, {kPanelWidth, 132});
-  Text(world, "Text", titleText, "SKARVIK", 96, TextAnchor::MiddleCenter, Color(1, 0.9f, 0.6f));
+  LocalizedText(world, "Text", titleText, "title", 96, TextAnchor::MiddleCenter, Color(1, 0.9f, 0.6f));
   SceneObject& hint = Ui(world, "Hint", title);
   Place(hint, {0.5f, 0.5f}, {0, 30}, {kPanelWidth, 84});
-  Text(world, "Text", hint, "Swipe to cut the logs.\nNever cut a bomb!", 30, TextAnchor::MiddleCenter);
-  auto& start = WoodButton(world, "StartButton", title, "Play", {0, -80});
+  LocalizedText(world, "Text", hint, "hint", 30, TextAnchor::MiddleCenter);
+  auto& start = WoodButton(world, "StartButton", title, "play", {0, -80});
   SceneObject& titleBestObject = Ui(world, "TitleBest", title);
   Place(titleBestObject, {0.5f, 0.5f}, {0, -170}, {kPanelWidth, 56});
   auto& titleBest = Text(world, "Text", titleBestObject, "", 38, TextAnchor::MiddleCenter, Color(1, 0.86f, 0.35f));
+  LanguageRow(world, title, -262);
 
   // The end panel: score, best, play again.
   SceneObject* endBoard = nullptr;
   auto& endPanel = Panel(world, "EndPanel", canvasObject, "EndPanelIn.teskseq", "EndPanelOut.teskseq", endBoard);
   SceneObject& over = Ui(world, "Title", *endBoard);
   Place(over, {0.5f, 1}, {0, -56}, {560, 80});
-  Text(world, "Text", over, "Game over", 58, TextAnchor::MiddleCenter, Color(1, 0.9f, 0.6f));
+  LocalizedText(world, "Text", over, "game_over", 58, TextAnchor::MiddleCenter, Color(1, 0.9f, 0.6f));
   SceneObject& endScore = Ui(world, "EndScore", *endBoard);
   Place(endScore, {0.5f, 1}, {0, -140}, {560, 60});
-  auto& endScoreLabel = Text(world, "Text", endScore, "Score 0", 44, TextAnchor::MiddleCenter);
+  auto& endScoreLabel = Text(world, "Text", endScore, "", 44, TextAnchor::MiddleCenter);
   SceneObject& endBest = Ui(world, "EndBest", *endBoard);
   Place(endBest, {0.5f, 1}, {0, -202}, {560, 56});
-  auto& endBestLabel = Text(world, "Text", endBest, "Best 0", 40, TextAnchor::MiddleCenter, Color(1, 0.86f, 0.35f));
-  auto& again = WoodButton(world, "PlayAgainButton", *endBoard, "Play again", {0, -120});
+  auto& endBestLabel = Text(world, "Text", endBest, "", 40, TextAnchor::MiddleCenter, Color(1, 0.86f, 0.35f));
+  auto& again = WoodButton(world, "PlayAgainButton", *endBoard, "play_again", {0, -120});
   SceneObject& newBest = Ui(world, "NewBest", *endBoard);
   Place(newBest, {1, 1}, {12, 16}, {220, 56}, {1, 1});
   Rt(newBest).SetLocalEulerAngles(Vector3(0, 0, -12));
   newBest.AddComponent<Image>().SetColor(Color(0.85f, 0.2f, 0.15f, 1));
-  Text(world, "Text", newBest, "New best!", 34, TextAnchor::MiddleCenter);
+  LocalizedText(world, "Text", newBest, "new_best", 34, TextAnchor::MiddleCenter);
   newBest.SetActive(false);
 
   // The pause panel.
@@ -492,8 +532,8 @@ void BuildGameScene(World& world) {
       Panel(world, "PausePanel", canvasObject, "PausePanelIn.teskseq", "PausePanelOut.teskseq", pauseBoard);
   SceneObject& paused = Ui(world, "Title", *pauseBoard);
   Place(paused, {0.5f, 1}, {0, -90}, {560, 90});
-  Text(world, "Text", paused, "Paused", 66, TextAnchor::MiddleCenter, Color(1, 0.9f, 0.6f));
-  auto& resume = WoodButton(world, "ResumeButton", *pauseBoard, "Resume", {0, -70});
+  LocalizedText(world, "Text", paused, "paused", 66, TextAnchor::MiddleCenter, Color(1, 0.9f, 0.6f));
+  auto& resume = WoodButton(world, "ResumeButton", *pauseBoard, "resume", {0, -70});
 
   // The card over everything while an interstitial is on screen.
   SceneObject& card = Ui(world, "AdvertCard", canvasObject);
@@ -501,10 +541,10 @@ void BuildGameScene(World& world) {
   card.AddComponent<Image>().SetColor(Color(0.08f, 0.08f, 0.1f, 0.97f));
   SceneObject& cardText = Ui(world, "Text", card);
   Place(cardText, {0.5f, 0.5f}, {0, 40}, {kPanelWidth, 80});
-  auto& countdown = Text(world, "Text", cardText, "Advertisement", 48, TextAnchor::MiddleCenter);
+  auto& countdown = Text(world, "Text", cardText, "", 48, TextAnchor::MiddleCenter);
   SceneObject& cardNote = Ui(world, "Note", card);
   Place(cardNote, {0.5f, 0.5f}, {0, -40}, {kPanelWidth, 80});
-  Text(world, "Text", cardNote, "(a test advert from the simulated network)", 28, TextAnchor::MiddleCenter,
+  LocalizedText(world, "Text", cardNote, "advert_note", 28, TextAnchor::MiddleCenter,
        Color(0.7f, 0.7f, 0.75f));
   auto& close = CornerButton(world, "Close", card, {-UiMargin, -UiMargin}, {64, 64}, Color(0.3f, 0.3f, 0.35f, 1), "X");
   card.SetActive(false);

@@ -86,7 +86,7 @@ TEST_F(App, HelpListsTheOptionsAndStartsNothing) {
     Outcome o = Run({flag, Data(), "--backend=headless"});
     EXPECT_EQ(o.code, 0);
     for (const char* option : {"--backend=", "--frames=", "--seed=", "--replay=", "--record=", "--screenshot=",
-                               "--persistent-data-dir=", "--bot-skill=", "--bot-games=", "--help"})
+                               "--persistent-data-dir=", "--bot-skill=", "--bot-games=", "--language=", "--help"})
       EXPECT_NE(o.out.find(option), std::string::npos) << option;
     // One line an option, each starting with the option.
     std::istringstream lines(o.out);

@@ -38,6 +38,8 @@ class GameScene : public TestSupport::HeadlessWorldTest {
     s.persistentDataPath = PersistentDir();
     s.dataPath = VANTOR_BUILT_CONTENT_DIR;
     s.isEditor = true;
+    // The device's language, so the labels read the same whatever the machine's is.
+    s.language = "en-US";
     Host::Application::Configure(s);
     VantorEngine::Serialization::VP::Reload();
     Host::Random::InitState(Seed());

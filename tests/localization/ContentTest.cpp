@@ -34,8 +34,8 @@ class ShippedLabels : public TestSupport::LocalizationTest {
 };
 
 // The labels the game shows.
-const char* kKeys[] = {"title", "hint",     "play",   "score",  "best",           "game_over",  "play_again",
-                       "new_best", "paused", "resume", "advert", "advert_seconds", "advert_note"};
+const char* kKeys[] = {"title",  "hint",   "play",   "score",  "best",           "game_over",   "play_again",
+                       "new_best", "paused", "resume", "advert", "advert_seconds", "advert_note", "hit"};
 
 TEST_F(ShippedLabels, TheTableHasEveryLabelInEnglishAndChineseWithoutAWarning) {
   for (const char* device : {"en-US", "zh-CN"}) {

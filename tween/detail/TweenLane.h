@@ -99,28 +99,30 @@ class TweenLane {
   // ---- for the runs ----
   static constexpr std::uint32_t kChunkBits = 10;
   static constexpr std::uint32_t kNone = 0xffffffffu;
+  static constexpr std::uint32_t kChunkSize = 1u << kChunkBits;
+  static constexpr std::uint32_t kAhead = 32;
   TweenSlot* HotOf(std::uint32_t chunk) { return mChunks[chunk]->hot; }
   TweenSlotEnds* EndsOf(std::uint32_t chunk) { return mChunks[chunk]->ends; }
   // The slot a run is stepping (a routine stopped from inside its own step is let go after it).
   void SetBusy(std::uint32_t i) { mBusy = i; }
   // Tweens live apart from their slots; fetching a few slots ahead hides most of the wait. Always
   // inlined: a function made only of prefetches has no visible effect, and GCC drops calls to it.
-  // `Bytes` is the size of the tween object; the lines it covers past its header are fetched.
+  // `Bytes` is the size of the tween object.
   template <std::size_t Bytes>
-  [[gnu::always_inline]] static void FetchAhead(const TweenSlot* hot, std::uint32_t j, std::uint32_t n) {
-    if (j + kAhead >= n) return;
-    if (const void* ahead = hot[j + kAhead].tween) {
-      const auto at = reinterpret_cast<std::uintptr_t>(ahead);
-      for (std::uintptr_t line = (at + 24) & ~std::uintptr_t{63}; line < at + Bytes; line += 64)
-        __builtin_prefetch(reinterpret_cast<const void*>(line));
-    }
+  [[gnu::always_inline]] static void FetchAhead(const TweenSlot* hot, std::uint32_t j) {
+    // A chunk's slots all exist (those past the count hold a null or stale pointer, and fetching
+    // from either is harmless: a prefetch never faults), so only the chunk's end is checked.
+    if (j + kAhead >= kChunkSize) return;
+    const auto at = reinterpret_cast<std::uintptr_t>(hot[j + kAhead].tween) & ~std::uintptr_t{63};
+    // Every line the object covers (a constant count, so the loop is unrolled).
+    constexpr std::size_t kLines = (Bytes + 63) / 64 + (Bytes % 64 != 0 ? 1 : 0);
+    for (std::size_t k = 0; k < kLines; ++k) __builtin_prefetch(reinterpret_cast<const void*>(at + k * 64));
   }
   // After a step that did not simply wait for the next frame, or whose routine was stopped in it.
   void AfterStep(std::uint32_t i, TweenWait w);
 
  private:
   static constexpr std::uint32_t kChunkMask = (1u << kChunkBits) - 1;
-  static constexpr std::uint32_t kAhead = 32;
   static constexpr std::size_t kMaxKinds = 16;  // one per value kind
 
   static Host::Routine Pump(std::uint32_t id);
