@@ -188,6 +188,10 @@ void SoundManager::PlayEffect(std::shared_ptr<Host::AudioClip> clip) {
   self->mSonoreEffectSource->PlayOneShot(std::move(clip));
 }
 
+void SoundManager::SetEffectPitch(float pitch) {
+  if (Host::AudioSource* source = Instance()->mSonoreEffectSource.Get()) source->SetPitch(pitch);
+}
+
 void SoundManager::PlayEffect(std::shared_ptr<Host::AudioClip> clip, Host::Vector3 position) {
   SoundManager* self = Instance();
   if (!self->HasEffect()) return;

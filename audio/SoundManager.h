@@ -89,6 +89,9 @@ class SoundManager : public DesignPatterns::Singleton<SoundManager> {
   void DOOffEffects();
   // Plays `clip` once on the effect source, over what it plays; nothing while effects are off.
   static void PlayEffect(std::shared_ptr<Host::AudioClip> clip);
+  // The pitch of the effect source (1 as recorded), for what it plays now and next: a game varies
+  // its cuts' sound with it. Nothing before the source exists.
+  static void SetEffectPitch(float pitch);
   // Plays `clip` once at a world position through a temporary source (at full volume).
   static void PlayEffect(std::shared_ptr<Host::AudioClip> clip, Host::Vector3 position);
   // Shows the switches and volumes on the controls and binds them to the settings. Each control is

@@ -199,26 +199,30 @@ void Bot::OnFrame() {
     --mCooldown;
     return;
   }
-  // A swipe never slower than the set speed (the game cuts from 20 pixels a frame), and long enough
-  // for a few frames of it on a small screen.
+  // A stroke never slower than the set speed (the game cuts from 20 pixels a frame), and long
+  // enough for a few frames of it on a small screen.
   float scale = Scale(*camera);
   float step = swipeSpeed * std::max(1.0f, scale);
   GameItem* target = mTarget.Get();
   if (mPressed) {
-    if (!target || target->isTouched || !target->GetSceneObject().ActiveInHierarchy() ||
-        mTravel > std::max(170 * scale, 5 * step)) {
+    bool targetLive = target && !target->isTouched && target->GetSceneObject().ActiveInHierarchy();
+    // Followed through past the log once it is cut; given up when the log is gone uncut.
+    if (mU >= 1 || (!targetLive && !(target && target->isTouched))) {
       Release();
       mCooldown = 1 + static_cast<int>(mRandom.Next() * 3);
       return;
     }
-    Host::Vector2 aim = ScreenOf(*camera, target->GetTransform().Position());
-    Host::Vector2 next(mPointer.x + mDirection * step, aim.y + mMiss);
+    // Keeps over the log while it flies.
+    if (targetLive) mShift = ScreenOf(*camera, target->GetTransform().Position()) - mAimAt;
+    // Slow at the ends, about twice as fast in the middle.
+    float speed = step * (1.0f + 1.0f * std::sin(3.14159265f * mU));
+    mU = std::min(1.0f, mU + speed / mLength);
+    Host::Vector2 next = StrokePoint(mU);
     if (!mCareless && (NearBomb(next, 95) || InLaunchBand(next))) {
       Release();
       mCooldown = 2;
       return;
     }
-    mTravel += step;
     MoveTo(next);
     return;
   }
@@ -231,14 +235,59 @@ void Bot::OnFrame() {
   mDirection = aim.x < static_cast<float>(Host::Screen::Width()) * 0.5f ? -1.0f : 1.0f;
   if (mRandom.Next() < 0.5f) mDirection = -mDirection;
   mMiss = (1.0f - skill) * (mRandom.Next() * 2 - 1) * 120.0f * scale;  // aim error, pixels
-  Host::Vector2 start(aim.x - mDirection * std::max(80 * scale, 1.5f * step), aim.y + mMiss);
+  // A slant of up to 25 degrees (downwards for a low log: a stroke from above, away from the launch
+  // line), or straight at a second log close by.
+  float slant = (mRandom.Next() * 2 - 1) * 0.44f;
+  if (aim.y < static_cast<float>(Host::Screen::Height()) * 0.3f) slant = -std::abs(slant);
+  Host::Vector2 dir(mDirection * std::cos(slant), std::sin(slant));
+  if (GameItem* other = Companion(*target, aim, 260 * scale)) {
+    Host::Vector2 to = ScreenOf(*camera, other->GetTransform().Position()) - aim;
+    if (to.Magnitude() > 1 && std::abs(to.y) < std::abs(to.x)) dir = to * (1 / to.Magnitude());
+  }
+  float length = std::max(260 * scale, 7 * step) * (0.85f + 0.3f * mRandom.Next());
+  Host::Vector2 across(-dir.y, dir.x);
+  Host::Vector2 through = aim + across * mMiss;
+  mStart = through - dir * (length * 0.4f);
+  mEnd = through + dir * (length * 0.6f);
+  mBow = (mRandom.Next() * 2 - 1) * 0.12f * length;
+  mLength = length;
+  mAimAt = aim;
+  mShift = Host::Vector2(0, 0);
+  mU = 0;
+  Host::Vector2 start = StrokePoint(0);
   // Now and then a less skilled player forgets to look for bombs during a swipe.
   float lapse = (1.0f - skill) * (1.0f - skill) * 0.3f;
   mCareless = mRandom.Next() < lapse;
   if (!mCareless && (NearBomb(start, 110) || InLaunchBand(start) || InLaunchBand(aim))) return;
   mTarget = Host::Ref<GameItem>(*target);
-  mTravel = 0;
   Press(start);
+}
+
+Host::Vector2 Bot::StrokePoint(float u) const {
+  Host::Vector2 d = mEnd - mStart;
+  float len = d.Magnitude();
+  Host::Vector2 across = len > 0 ? Host::Vector2(-d.y / len, d.x / len) : Host::Vector2(0, 1);
+  // Bowed, but through the aimed point (at u = 0.4) exactly.
+  float b = (u - 0.4f) * (u - 0.4f) / 0.36f;
+  return mStart + d * u + across * (mBow * b) + mShift;
+}
+
+GameItem* Bot::Companion(const GameItem& target, Host::Vector2 screen, float reach) const {
+  const View* v = CurrentView();
+  Host::Camera* camera = Host::Camera::Main();
+  if (!v || !camera) return nullptr;
+  GameItem* best = nullptr;
+  float bestD = reach * reach;
+  v->ForEachItemInFlight([&](GameItem& item) {
+    if (&item == &target || item.isTouched || item.itemType() == ItemType::Bomb) return;
+    if (!OnScreen(*camera, item.GetTransform().Position())) return;
+    float d = (ScreenOf(*camera, item.GetTransform().Position()) - screen).SqrMagnitude();
+    if (d < bestD) {
+      bestD = d;
+      best = &item;
+    }
+  });
+  return best;
 }
 
 }  // namespace Skarvik

@@ -211,6 +211,7 @@ void Controller::Cut(Host::Vector3 point) {
     m->score += 1;
     m->SetCuttedCount(m->cuttedCount() + 1);
     v->ShakeCamera();
+    v->OnItemCut(*item, point);
   }
 }
 
@@ -239,6 +240,7 @@ void Controller::OnEnd() {
   Vantor::Clear();
   SoundManager::StopMusic();
   Host::Time::SetTimeScale(1);
+  m->newBest = m->score > m->bestScore();
   if (m->score >= m->bestScore()) VantorEngine::Serialization::R2::integers::BestScore.SetValue(m->score);
   GamePreferences::Save();
   GameEndEvent.Invoke();

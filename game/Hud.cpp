@@ -59,9 +59,9 @@ void Hud::ShowTitleBest() {
 
 void Hud::OnGameEnd() {
   Show(pauseButton, false);
-  // The controller stored the score already: equal means this game set it.
+  // Only a score above the best before this game is a new best; equalling it is not.
   Model* m = CurrentModel();
-  Show(newBest, m && m->score > 0 && m->score >= m->bestScore());
+  Show(newBest, m && m->score > 0 && m->newBest);
 }
 
 void Hud::CloseAdvert() {

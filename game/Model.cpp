@@ -57,6 +57,7 @@ void Model::ResetData() {
   isPlaying = true;
   interval = 0.01f;
   repeatRate = 1;
+  newBest = false;
   enableBigWood = true;
 }
 

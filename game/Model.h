@@ -43,6 +43,8 @@ class Model : public VantorEngine::DesignPatterns::Observable {
   bool enableBigWood = false;
   bool isPaused = false;
   float timeScaleBeforePause = 0;
+  // The last game ended above the best score stored before it (a tie is no new best).
+  bool newBest = false;
 
   // The stored best score (0 while the preference store cannot be read).
   int bestScore() const;

@@ -50,6 +50,7 @@ void View::OnFirstFrame() {
 void View::AddItem(GameItem& item) { item.GetTransform().SetParent(itemsParent.Get(), false); }
 
 void View::MoveBlade(Host::Vector3 position) {
+  if (GameFeel* f = feel.Get()) f->NoteBlade(position);
   Host::Transform* b = blade.Get();
   if (!b) return;
   // The blade's behaviour knows where a swipe begins, so its trail starts there.
@@ -83,6 +84,10 @@ void View::ShakeCamera() {
   if (cameraShake) cameraShake->Start();
 }
 
+void View::OnItemCut(GameItem& item, Host::Vector3 point) {
+  if (GameFeel* f = feel.Get()) f->OnCut(item, point);
+}
+
 void View::SetLifeIcon(int index, bool available) {
   Host::Transform* panel = lifePanel.Get();
   // Outside the row (more lives than icons) there is no icon to change.
@@ -93,6 +98,7 @@ void View::SetLifeIcon(int index, bool available) {
 
 void View::RemoveLife() {
   if (Model* m = model.Get()) SetLifeIcon(m->maxLife - m->life, false);
+  if (GameFeel* f = feel.Get()) f->OnLifeLost();
 }
 
 void View::AddLife() {

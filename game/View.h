@@ -20,6 +20,7 @@
 namespace Skarvik {
 
 class Model;
+class GameFeel;
 
 class View : public Host::Behaviour, public VantorEngine::DesignPatterns::Observer {
  public:
@@ -35,6 +36,8 @@ class View : public Host::Behaviour, public VantorEngine::DesignPatterns::Observ
   Host::Ref<Host::Label> bestScoreLabel;
   Host::Ref<Host::Label> endScoreLabel;
   Host::Ref<Host::Label> endBestScoreLabel;
+  // The moments' look and feel (flashes, pops, combos, slow motion, the bomb); may be empty.
+  Host::Ref<GameFeel> feel;
 
   // Set by the view itself.
   Host::Ref<VantorEngine::Interpolations::TransformInterpolation> bestScoreAnim;
@@ -63,6 +66,8 @@ class View : public Host::Behaviour, public VantorEngine::DesignPatterns::Observ
   // pool.
   void DisplayText(std::string_view message, Host::Vector3 position);
   void ShakeCamera();
+  // `item` was cut at `point` this frame (after its own reaction): the cut's flash, pop and combo.
+  void OnItemCut(GameItem& item, Host::Vector3 point);
   // Before the life count drops: the icon of the life being lost shows "lifeFilled".
   void RemoveLife();
   // After the life count rose: the icon of the life given back shows "lifeEmpty".

@@ -1,6 +1,8 @@
 // One headless frame of a busy game: a score of 300 past the middle of a refill cycle (waves of up
 // to 5 items, up to 4 bombs), items in flight and the bot's blade cutting. Reports microseconds per
-// frame and the heap allocations per frame once the pools are warm.
+// frame and the heap allocations per frame once the pools are warm. BM_GameFrameDrawn also draws
+// each frame at 1280 x 720 through EGL (blade, cut effects, HUD) and reports the renderer's CPU
+// time per frame (build + GL submission; the GPU is finished outside the timed part).
 //
 //   build/bench/game/bench_game --benchmark_repetitions=5 --benchmark_report_aggregates_only=true
 
@@ -10,6 +12,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -25,6 +28,9 @@
 #include "game/View.h"
 #include "host/audio/Audio.h"
 #include "host/core/Random.h"
+#include "host/render/OffscreenCapture.h"
+#include "host/render/RenderDevice.h"
+#include "host/render/SceneRenderer.h"
 #include "host/scene/Time.h"
 #include "host/scene/World.h"
 #include "host/system/Application.h"
@@ -83,6 +89,7 @@ class BusyGame {
   }
   long long restarts = 0;  // games ended by a cut bomb
   Skarvik::Model* Model() { return Skarvik::Controller::Instance()->model.Get(); }
+  Host::World& World() { return *mWorld; }
   int Flying() {
     int n = 0;
     Skarvik::Controller::Instance()->view.Get()->ForEachItemInFlight([&n](Skarvik::GameItem&) { ++n; });
@@ -157,6 +164,33 @@ void BM_GameFrameAtScore300(benchmark::State& state) {
   state.counters["allocs_per_frame"] = static_cast<double>(allocations) / static_cast<double>(frames);
 }
 BENCHMARK(BM_GameFrameAtScore300)->Unit(benchmark::kMicrosecond)->MinTime(2.0);
+
+void BM_GameFrameDrawn(benchmark::State& state) {
+  BusyGame game;
+  auto capture = Host::OffscreenCapture::Create(game.World(), 1280, 720);
+  if (!capture) {
+    state.SkipWithError("no EGL offscreen context");
+    return;
+  }
+  Host::SceneRenderer& r = Host::SceneRenderer::Of(game.World());
+  double cpu = 0, build = 0;
+  long long frames = 0;
+  for (auto _ : state) {
+    game.Frame();
+    auto t0 = std::chrono::steady_clock::now();
+    r.RenderNow();
+    auto t1 = std::chrono::steady_clock::now();
+    state.SetIterationTime(std::chrono::duration<double>(t1 - t0).count());
+    cpu += std::chrono::duration<double, std::milli>(t1 - t0).count();
+    build += r.Stats().buildMilliseconds;
+    ++frames;
+    capture->Device().Finish();
+  }
+  state.counters["render_cpu_ms"] = cpu / static_cast<double>(frames);
+  state.counters["build_ms"] = build / static_cast<double>(frames);
+  state.counters["draw_calls"] = r.Stats().drawCalls;
+}
+BENCHMARK(BM_GameFrameDrawn)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(300);
 
 }  // namespace
 

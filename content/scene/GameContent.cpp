@@ -202,7 +202,12 @@ void BuildBomb(SceneObject& root) {
 void BuildTextEffect(SceneObject& root) {
   auto& text = root.AddComponent<WorldText>();
   text.SetFontSize(64);
-  text.SetCharacterSize(0.025f);  // one em is 0.16 units at scale 1
+  // Small and outlined: the big log makes many of them, which grow to twice this and fade as they
+  // drift apart along the blade's way.
+  text.SetCharacterSize(0.018f);  // one em is 0.115 units at scale 1
+  text.SetOutlineWidth(5);
+  text.SetOutlineColor(Color(0, 0.18f, 0.02f, 1));
+  root.AddComponent<Skarvik::TextBurst>();
   text.SetFontStyle(FontStyle::Bold);
   text.SetAnchor(TextAnchor::MiddleCenter);
   text.SetAlignment(TextAlignment::Center);
@@ -364,12 +369,15 @@ void RegisterScenes(World& world) {
 }
 
 Rect PlayfieldArea() {
-  // Each kind's reach, widened by half its sprite across and raised by half its height.
-  float halfWidth = 0, top = 0;
+  // Each kind's reach, widened by half its sprite across and raised by half its height. The bottom
+  // edge is the launch line raised by the tallest half sprite: every item starts out of view just
+  // below it and flies in.
+  float halfWidth = 0, top = 0, below = 0;
   auto add = [&](Rect reach, Ref<Sprite> sprite, float scale) {
     Vector2 half = sprite ? sprite.Get()->Size() * (0.5f * scale) : Vector2(0, 0);
     halfWidth = std::max(halfWidth, reach.XMax() + half.x);
     top = std::max(top, reach.YMax() + half.y);
+    below = std::max(below, half.y);
   };
   Rect thrown = Skarvik::ThrowReach(Skarvik::Controller::MinVelocity, Skarvik::Controller::MaxVelocity);
   // The big log is thrown at one speed; its repeated hits before the reveal halve its sideways
@@ -377,7 +385,8 @@ Rect PlayfieldArea() {
   Rect big = Skarvik::ThrowReach(Skarvik::Controller::BigWoodVelocity, Skarvik::Controller::BigWoodVelocity);
   for (const LogLook& look : kLogs) add(look.type == ItemType::BigWood ? big : thrown, look.whole(), look.scale);
   add(thrown, R::sprite::Bomb(), kBombScale);
-  return {-halfWidth, Skarvik::GameItem::LaunchLine, 2 * halfWidth, top - Skarvik::GameItem::LaunchLine};
+  float bottom = Skarvik::GameItem::LaunchLine + below;
+  return {-halfWidth, bottom, 2 * halfWidth, top - bottom};
 }
 
 void BuildGameScene(World& world) {
@@ -392,8 +401,8 @@ void BuildGameScene(World& world) {
   world.CreateSceneObject("Ads").AddComponent<VantorEngine::AdsManager>();
   VantorEngine::SoundManager::AddMusic(R::audioclip::Music());
 
-  // The camera shows the whole playfield at any screen shape, standing on its bottom edge (the
-  // launch line): a tall screen has sky to spare above, a very wide one room at the sides.
+  // The camera shows the whole playfield at any screen shape, standing on its bottom edge (just
+  // above the launch line): a tall screen has sky to spare above, a very wide one room at the sides.
   SceneObject& cameraObject = world.CreateSceneObject("Main Camera");
   cameraObject.SetTag("MainCamera");
   cameraObject.GetTransform().SetPosition(Vector3(0, 1, -10));
@@ -415,17 +424,25 @@ void BuildGameScene(World& world) {
   SceneObject& items = world.CreateSceneObject("Items");
   SceneObject& texts = world.CreateSceneObject("TextEffects");
 
-  // The blade: a short bright trail that follows the swipe.
+  // The blade: a smooth, tapered white core that follows the swipe, in two additive glows.
   SceneObject& blade = world.CreateSceneObject("Blade");
   blade.GetTransform().SetPosition(Vector3(0, -3, -1));
-  auto& trail = blade.AddComponent<TrailRenderer>();
-  trail.SetTime(0.12f);
-  trail.SetStartWidth(0.07f);
-  trail.SetEndWidth(0.0f);
-  trail.SetStartColor(Color(1, 1, 1, 0.95f));
-  trail.SetEndColor(Color(0.6f, 0.85f, 1, 0));
-  trail.SetMinVertexDistance(0.02f);
-  trail.SetSortingOrder(40);
+  auto bladeTrail = [](SceneObject& o, float width, Color head, Color tail, int order, bool additive) {
+    auto& trail = o.AddComponent<TrailRenderer>();
+    trail.SetTime(0.16f);
+    trail.SetStartWidth(width);
+    trail.SetEndWidth(0.0f);
+    trail.SetStartColor(head);
+    trail.SetEndColor(tail);
+    trail.SetMinVertexDistance(0.02f);
+    trail.SetSmoothing(4);
+    trail.SetHeadTaper(width * 1.5f);
+    trail.SetSortingOrder(order);
+    trail.SetAdditive(additive);
+  };
+  bladeTrail(blade, 0.085f, Color(1, 1, 1, 1), Color(0.7f, 0.9f, 1, 0), 40, false);
+  bladeTrail(Child(blade, "Glow"), 0.2f, Color(0.45f, 0.75f, 1, 0.55f), Color(0.3f, 0.5f, 1, 0), 39, true);
+  bladeTrail(Child(blade, "Halo"), 0.42f, Color(0.3f, 0.55f, 1, 0.22f), Color(0.2f, 0.3f, 1, 0), 38, true);
   auto& swish = blade.AddComponent<AudioSource>();
   swish.SetPlayOnAwake(false);
   blade.AddComponent<Skarvik::BladeTrail>().swish = R::audioclip::BladeEffect();
@@ -447,7 +464,8 @@ void BuildGameScene(World& world) {
   SceneObject& scoreIcon = Ui(world, "ScoreIcon", canvasObject);
   Place(scoreIcon, {0, 1}, {m, -m - (row - 38) / 2}, {110, 38}, {0, 1});
   scoreIcon.AddComponent<Image>().SetSprite(R::sprite::WoodA());
-  auto& woodAnim = Pop(scoreIcon, 1.3f, 0.18f, VantorEngine::Interpolations::EaseType::BackOut);
+  // Grows from its top left corner, so 1.15 keeps it clear of the score's first digit.
+  auto& woodAnim = Pop(scoreIcon, 1.15f, 0.18f, VantorEngine::Interpolations::EaseType::BackOut);
 
   SceneObject& scoreObject = Ui(world, "Score", canvasObject);
   Place(scoreObject, {0, 1}, {m + 110 + 20, -m}, {190, row}, {0, 1});
@@ -554,6 +572,7 @@ void BuildGameScene(World& world) {
   view.bestScoreLabel = Ref<Label>(bestLabel);
   view.endScoreLabel = Ref<Label>(endScoreLabel);
   view.endBestScoreLabel = Ref<Label>(endBestLabel);
+  view.feel = Ref<Skarvik::GameFeel>(world.CreateSceneObject("GameFeel").AddComponent<Skarvik::GameFeel>());
   SceneObject& controllerObject = world.CreateSceneObject("Controller");
   auto& controller = controllerObject.AddComponent<Skarvik::Controller>();
   auto& hud = controllerObject.AddComponent<Skarvik::Hud>();

@@ -21,8 +21,9 @@ inline constexpr float UiShortSide = 720;
 inline constexpr float UiMargin = 24;
 
 // The world rectangle the camera always shows: where the throws take the items (every template's
-// sprite, whole, from its launch until it falls back to the launch line), standing on the launch
-// line, which is the view's bottom edge. Needs the content (the sprites' sizes).
+// sprite, whole, from when it has risen into view until it falls back to the launch line). Its
+// bottom edge, the view's, lies above the launch line by the tallest item's half height, so every
+// item starts just out of view below it and flies in. Needs the content (the sprites' sizes).
 Host::Rect PlayfieldArea();
 
 void RegisterTemplates();

@@ -40,6 +40,11 @@ class Renderer : public Behaviour {
   void ClearPropertyBlock() { mBlock.reset(); }
   const MaterialPropertyBlock* PropertyBlock() const { return mBlock ? &*mBlock : nullptr; }
 
+  // Drawn adding its colour (times its alpha) to what is beneath, for glows and flashes, instead of
+  // over it.
+  bool Additive() const { return mAdditive; }
+  void SetAdditive(bool on) { mAdditive = on; }
+
  protected:
   // Registers with the presentation service; final so that registration cannot be skipped.
   void OnCreated() final;
@@ -49,6 +54,7 @@ class Renderer : public Behaviour {
   int mSortingLayer = 0;
   Ref<Material> mMaterial;
   bool mOwnsInstance = false;
+  bool mAdditive = false;
   std::optional<MaterialPropertyBlock> mBlock;
 };
 
@@ -125,6 +131,14 @@ class TrailRenderer : public Renderer {
   bool Emitting() const { return mEmitting; }
   void SetEmitting(bool on) { mEmitting = on; }
   void Clear() { mPoints.clear(); }
+  // Points of a Catmull-Rom curve drawn between two recorded ones, so a fast swipe's few points
+  // make a smooth curve (0: straight segments, at most 16).
+  int Smoothing() const { return mSmoothing; }
+  void SetSmoothing(int points) { mSmoothing = points < 0 ? 0 : (points > 16 ? 16 : points); }
+  // The length, in world units from the object back along the trail, over which the width grows
+  // from nothing to its full value: a pointed head (0: a blunt one).
+  float HeadTaper() const { return mHeadTaper; }
+  void SetHeadTaper(float length) { mHeadTaper = length > 0 ? length : 0; }
 
   // Recorded points, oldest first, without the object's current position.
   int PositionCount() const { return static_cast<int>(mPoints.size()); }
@@ -147,6 +161,8 @@ class TrailRenderer : public Renderer {
   float mStartWidth = 1, mEndWidth = 0;
   Color mStartColor = Color::White(), mEndColor = Color(1, 1, 1, 0);
   float mMinVertexDistance = 0.1f;
+  int mSmoothing = 0;
+  float mHeadTaper = 0;
   bool mEmitting = true;
 };
 

@@ -37,6 +37,12 @@ class WorldText : public Behaviour {
   void SetAlignment(TextAlignment a) { mAlignment = a; }
   int SortingOrder() const { return mSortingOrder; }
   void SetSortingOrder(int order) { mSortingOrder = order; }
+  // An outline drawn behind the glyphs, this many font units wide (0: none); its alpha follows
+  // the text's.
+  float OutlineWidth() const { return mOutlineWidth; }
+  void SetOutlineWidth(float w) { mOutlineWidth = w > 0 ? w : 0; }
+  Color OutlineColor() const { return mOutlineColor; }
+  void SetOutlineColor(Color c) { mOutlineColor = c; }
 
   // World units per font unit.
   float UnitScale() const { return mCharacterSize * 0.1f; }
@@ -61,6 +67,8 @@ class WorldText : public Behaviour {
   TextAnchor mAnchor = TextAnchor::UpperLeft;
   TextAlignment mAlignment = TextAlignment::Left;
   int mSortingOrder = 0;
+  float mOutlineWidth = 0;
+  Color mOutlineColor = Color(0, 0, 0, 1);
 };
 
 }  // namespace Host

@@ -7,6 +7,7 @@ void DrawList::Clear() {
   mBatches.clear();
   mVertices.clear();
   mIndices.clear();
+  mAdditive = false;
 }
 
 void DrawList::BeginPass(const Matrix4x4& vp, Rect viewport, std::optional<Color> clear) {
@@ -23,11 +24,12 @@ DrawVertex* DrawList::Add(ObjectId texture, bool repeat, DrawLayer layer, int ve
   if (mPasses.empty()) BeginPass(Matrix4x4::Identity(), Rect(0, 0, 1, 1));
   DrawPass& pass = mPasses.back();
   DrawBatch* b = pass.batchCount > 0 ? &mBatches.back() : nullptr;
-  if (!b || !(b->texture == texture) || b->repeat != repeat ||
+  if (!b || !(b->texture == texture) || b->repeat != repeat || b->additive != mAdditive ||
       b->vertexCount + static_cast<std::uint32_t>(vertices) > MaxBatchVertices) {
     DrawBatch nb;
     nb.texture = texture;
     nb.repeat = repeat;
+    nb.additive = mAdditive;
     nb.layer = layer;
     nb.firstVertex = static_cast<std::uint32_t>(mVertices.size());
     nb.firstIndex = static_cast<std::uint32_t>(mIndices.size());

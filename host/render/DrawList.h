@@ -24,7 +24,8 @@ enum class DrawLayer : std::uint8_t { Background, Sprite, Line, WorldText, Canva
 
 struct DrawBatch {
   ObjectId texture;
-  bool repeat = false;  // texture coordinates wrap around
+  bool repeat = false;    // texture coordinates wrap around
+  bool additive = false;  // adds its colour to what is beneath instead of blending over it
   DrawLayer layer = DrawLayer::Sprite;
   std::uint32_t firstVertex = 0, vertexCount = 0;
   std::uint32_t firstIndex = 0, indexCount = 0;  // indices count from firstVertex
@@ -47,6 +48,9 @@ class DrawList {
   // written count from `base`, the first vertex returned.
   DrawVertex* Add(ObjectId texture, bool repeat, DrawLayer layer, int vertices, int indices, std::uint16_t*& index,
                   std::uint16_t& base);
+  // Whether the geometry added from now on adds its colour (a batch of its own when it differs).
+  void SetAdditive(bool on) { mAdditive = on; }
+  bool Additive() const { return mAdditive; }
   void AddQuad(ObjectId texture, bool repeat, DrawLayer layer, const DrawVertex (&v)[4]);
   // A convex polygon as a fan around its first vertex.
   void AddFan(ObjectId texture, bool repeat, DrawLayer layer, const DrawVertex* v, int count);
@@ -63,6 +67,7 @@ class DrawList {
   std::vector<DrawBatch> mBatches;
   std::vector<DrawVertex> mVertices;
   std::vector<std::uint16_t> mIndices;
+  bool mAdditive = false;
 };
 
 }  // namespace Host

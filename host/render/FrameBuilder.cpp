@@ -101,10 +101,12 @@ void FrameBuilder::BuildScene(World& world, DrawList& out) {
       return a.index < b.index;
     });
     for (const Item& it : mItems) {
+      out.SetAdditive(it.renderer->Additive());
       if (it.kind == 0) Sprite(*static_cast<SpriteRenderer*>(it.renderer), out);
       else if (it.kind == 1) Line(*static_cast<LineRenderer*>(it.renderer), *cam, out);
       else Trail(*static_cast<TrailRenderer*>(it.renderer), *cam, now, out);
     }
+    out.SetAdditive(false);
 
     struct TextItem {
       WorldText* text;
@@ -263,14 +265,29 @@ void FrameBuilder::Line(LineRenderer& r, const Camera& cam, DrawList& out) {
 void FrameBuilder::Trail(TrailRenderer& r, const Camera& cam, double now, DrawList& out) {
   r.DrawPoints(mStripPoints, mAges, now);
   if (mStripPoints.size() < 2) return;
+  if (r.Smoothing() > 0 && mStripPoints.size() >= 3) SmoothStrip(r.Smoothing());
   MaterialLook look = LookOf(r);
   mStripWidths.clear();
   mStripColors.clear();
   mStripU.clear();
   float life = r.Time() > 0 ? r.Time() : 1;
-  for (std::size_t i = 0; i < mStripPoints.size(); ++i) {
+  float taper = r.HeadTaper();
+  // Distance back from the object (the last point), for the pointed head.
+  float fromHead = 0;
+  std::size_t n = mStripPoints.size();
+  mStripWidths.resize(n);
+  for (std::size_t k = n; k-- > 0;) {
+    if (k + 1 < n) fromHead += Vector3::Distance(mStripPoints[k], mStripPoints[k + 1]);
+    float w = 1;
+    if (taper > 0 && fromHead < taper) {
+      float h = fromHead / taper;
+      w = h * (2 - h);  // rounds off towards the full width
+    }
+    mStripWidths[k] = w;
+  }
+  for (std::size_t i = 0; i < n; ++i) {
     float t = Mathf::Clamp01(mAges[i] / life);  // 0 at the object, 1 at the end of the trail
-    mStripWidths.push_back(Mathf::Lerp(r.StartWidth(), r.EndWidth(), t));
+    mStripWidths[i] *= Mathf::Lerp(r.StartWidth(), r.EndWidth(), t);
     mStripColors.push_back(Color::Lerp(r.StartColor(), r.EndColor(), t) * look.tint);
     mStripU.push_back(1 - t);
   }
@@ -278,6 +295,34 @@ void FrameBuilder::Trail(TrailRenderer& r, const Camera& cam, double now, DrawLi
   World& w = r.GetSceneObject().GetWorld();
   Strip(tex ? tex->Id() : AssetLibrary::Of(w).WhiteTexture().Id(), DrawLayer::Line, cam.GetTransform().Forward(), out);
   ++mCounts.trails;
+}
+
+// Replaces the strip's points (and their ages) by a Catmull-Rom curve through them, `between`
+// points added in each segment; the ends are continued straight.
+void FrameBuilder::SmoothStrip(int between) {
+  std::size_t n = mStripPoints.size();
+  mSmoothPoints.clear();
+  mSmoothAges.clear();
+  auto at = [&](std::ptrdiff_t i) {
+    if (i < 0) return mStripPoints[0] * 2 - mStripPoints[1];
+    if (i >= static_cast<std::ptrdiff_t>(n)) return mStripPoints[n - 1] * 2 - mStripPoints[n - 2];
+    return mStripPoints[static_cast<std::size_t>(i)];
+  };
+  for (std::size_t i = 0; i + 1 < n; ++i) {
+    auto k = static_cast<std::ptrdiff_t>(i);
+    Vector3 p0 = at(k - 1), p1 = at(k), p2 = at(k + 1), p3 = at(k + 2);
+    for (int j = 0; j <= between; ++j) {
+      float t = static_cast<float>(j) / static_cast<float>(between + 1);
+      float t2 = t * t, t3 = t2 * t;
+      Vector3 p = (p1 * 2 + (p2 - p0) * t + (p0 * 2 - p1 * 5 + p2 * 4 - p3) * t2 + (p1 * 3 - p0 - p2 * 3 + p3) * t3) * 0.5f;
+      mSmoothPoints.push_back(p);
+      mSmoothAges.push_back(Mathf::Lerp(mAges[i], mAges[i + 1], t));
+    }
+  }
+  mSmoothPoints.push_back(mStripPoints[n - 1]);
+  mSmoothAges.push_back(mAges[n - 1]);
+  mStripPoints.swap(mSmoothPoints);
+  mAges.swap(mSmoothAges);
 }
 
 void FrameBuilder::Text(WorldText& t, World& world, DrawList& out) {
@@ -290,6 +335,22 @@ void FrameBuilder::Text(WorldText& t, World& world, DrawList& out) {
   Matrix4x4 m = LocalToWorldMatrix(t.GetTransform()) * Matrix4x4::Scale({k, k, 1});
   Color c = t.GetColor();
   ObjectId atlas = font->AtlasTexture().Id();
+  if (float o = t.OutlineWidth(); o > 0) {
+    // Eight offset copies in the outline colour under the glyphs.
+    Color oc = t.OutlineColor();
+    oc.a *= c.a;
+    static constexpr float kDirs[8][2] = {{1, 0}, {-1, 0}, {0, 1}, {0, -1}, {0.7f, 0.7f}, {-0.7f, 0.7f}, {0.7f, -0.7f}, {-0.7f, -0.7f}};
+    for (const auto& d : kDirs) {
+      float dx = d[0] * o, dy = d[1] * o;
+      for (const TextQuad& q : mLayout.quads) {
+        DrawVertex v[4] = {Vert(m.MultiplyPoint3x4({q.x0 + dx, q.y0 + dy, 0}), q.uv0.x, q.uv0.y, oc),
+                           Vert(m.MultiplyPoint3x4({q.x1 + dx, q.y0 + dy, 0}), q.uv1.x, q.uv0.y, oc),
+                           Vert(m.MultiplyPoint3x4({q.x1 + dx, q.y1 + dy, 0}), q.uv1.x, q.uv1.y, oc),
+                           Vert(m.MultiplyPoint3x4({q.x0 + dx, q.y1 + dy, 0}), q.uv0.x, q.uv1.y, oc)};
+        out.AddQuad(atlas, false, DrawLayer::WorldText, v);
+      }
+    }
+  }
   for (const TextQuad& q : mLayout.quads) {
     DrawVertex v[4] = {Vert(m.MultiplyPoint3x4({q.x0, q.y0, 0}), q.uv0.x, q.uv0.y, c),
                        Vert(m.MultiplyPoint3x4({q.x1, q.y0, 0}), q.uv1.x, q.uv0.y, c),

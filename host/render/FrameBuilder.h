@@ -53,6 +53,7 @@ class FrameBuilder {
   void ImageShape(Image& image, const Matrix4x4& m, float alpha, DrawList& out);
   void LabelText(Label& label, const Matrix4x4& m, float alpha, float ppu, DrawList& out);
   void Strip(ObjectId texture, DrawLayer layer, Vector3 viewDir, DrawList& out);
+  void SmoothStrip(int between);
 
   FrameCounts mCounts;
   std::vector<Item> mItems;
@@ -62,6 +63,8 @@ class FrameBuilder {
   // The strip being built: points, widths, colours and u coordinates.
   std::vector<Vector3> mStripPoints;
   std::vector<float> mStripWidths, mStripU, mAges;
+  std::vector<Vector3> mSmoothPoints;  // the smoothed curve, swapped with the strip's points
+  std::vector<float> mSmoothAges;
   std::vector<Color> mStripColors;
 };
 

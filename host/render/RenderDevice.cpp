@@ -215,6 +215,7 @@ int RenderDevice::Draw(const DrawList& list) {
   glEnableVertexAttribArray(static_cast<GLuint>(d.aUv));
   glEnableVertexAttribArray(static_cast<GLuint>(d.aColor));
   int calls = 0;
+  bool additive = false;
   const auto& batches = list.Batches();
   for (const DrawPass& pass : list.Passes()) {
     GLint x = static_cast<GLint>(pass.viewport.x), y = static_cast<GLint>(pass.viewport.y);
@@ -234,6 +235,12 @@ int RenderDevice::Draw(const DrawList& list) {
       GLuint tex = d.Bind(batch.texture);
       if (!tex) continue;  // its texture is gone
       glUniform1f(d.uRepeat, batch.repeat ? 1.0f : 0.0f);
+      if (batch.additive != additive) {
+        additive = batch.additive;
+        // Additive colour leaves the coverage as it is.
+        if (additive) glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE, GL_ZERO, GL_ONE);
+        else glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+      }
       // 16-bit indices count from the batch's first vertex: point the attributes there.
       auto base = static_cast<std::uintptr_t>(batch.firstVertex) * sizeof(DrawVertex);
       glVertexAttribPointer(static_cast<GLuint>(d.aPosition), 3, GL_FLOAT, GL_FALSE, sizeof(DrawVertex),
@@ -248,6 +255,7 @@ int RenderDevice::Draw(const DrawList& list) {
       ++calls;
     }
   }
+  if (additive) glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
   glDisableVertexAttribArray(static_cast<GLuint>(d.aPosition));
   glDisableVertexAttribArray(static_cast<GLuint>(d.aUv));
   glDisableVertexAttribArray(static_cast<GLuint>(d.aColor));

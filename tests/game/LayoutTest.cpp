@@ -1,12 +1,14 @@
 // The game at every shape of screen a player brings: phones held either way (16:9 to 21:9), a
-// desktop window, a 4:3 tablet. The camera shows all of the throws, items rise from the bottom edge
-// and never leave the view at the sides, the backdrop covers the screen, the HUD keeps to the
+// desktop window, a 4:3 tablet. The camera shows all of the throws, items fly in from just below the
+// bottom edge and never leave the view at the sides, the backdrop covers the screen, the HUD keeps to the
 // corners with a margin and the panels fit between. Pictures of each size stay in the build tree
 // (tests/game/artefacts/layout) to look at.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <filesystem>
+#include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -143,14 +145,17 @@ class Layout : public GameScene, public ::testing::WithParamInterface<ScreenSize
   }
 };
 
-TEST_P(Layout, TheCameraShowsTheWholeThrowAreaStandingOnTheLaunchLine) {
+// The view's bottom edge lies just above the launch line (by the tallest item's half height), so
+// items start out of view and fly in, as they do in the genre.
+TEST_P(Layout, TheCameraShowsTheWholeThrowAreaStandingJustAboveTheLaunchLine) {
   Host::Rect area = SkarvikContent::PlayfieldArea();
   // The area holds every throw's reach with room for the sprites.
   Host::Rect reach =
       Skarvik::ThrowReach(Skarvik::Controller::MinVelocity, Skarvik::Controller::MaxVelocity);
   EXPECT_GT(area.XMax(), reach.XMax() + 0.3f);
   EXPECT_GT(area.YMax(), reach.YMax() + 0.1f);
-  EXPECT_FLOAT_EQ(area.YMin(), GameItem::LaunchLine);
+  EXPECT_GT(area.YMin(), GameItem::LaunchLine + 0.1f) << "the launch line is below the view";
+  EXPECT_LT(area.YMin(), GameItem::LaunchLine + 0.4f) << "only just below";
   // Held as it comes, then turned the other way (a phone rotated, a window resized): each frame
   // shows it all.
   for (bool turned : {false, true}) {
@@ -164,23 +169,26 @@ TEST_P(Layout, TheCameraShowsTheWholeThrowAreaStandingOnTheLaunchLine) {
     EXPECT_GE(lo.x, -1e-4f);
     EXPECT_LE(hi.x, 1 + 1e-4f);
     EXPECT_LE(hi.y, 1 + 1e-4f);
-    EXPECT_NEAR(lo.y, 0, 1e-4f) << "the launch line is the bottom edge";
+    EXPECT_NEAR(lo.y, 0, 1e-4f) << "the area's bottom is the view's bottom edge";
+    EXPECT_LT(Cam().WorldToViewportPoint({0, GameItem::LaunchLine, 0}).y, -0.01f) << "the launch line is out of view";
     EXPECT_NEAR(lo.x + hi.x, 1, 1e-4f) << "centred across";
     // As large as it can be: the area spans the view one way.
     EXPECT_NEAR(std::max(hi.x - lo.x, hi.y - lo.y), 1, 1e-4f);
   }
 }
 
-// A seeded game played by the bot (which cuts, so cut items' kicks are in it): every item starts on
-// the bottom edge within the view's width, its whole sprite stays in view across and below the top
-// while it is up, and it is still in the view's width when it drops out at the bottom. The bot
-// scores at every size.
-TEST_P(Layout, ThrownItemsRiseFromTheBottomEdgeAndNeverLeaveAtTheSides) {
+// A seeded game played by the bot (which cuts, so cut items' kicks are in it): every item starts
+// just below the bottom edge, its whole sprite out of view, within the view's width; it flies into
+// the view; its whole sprite stays in view across and below the top while it is up, and it is
+// still in the view's width when it drops out at the bottom. The bot scores at every size.
+TEST_P(Layout, ThrownItemsFlyInFromJustBelowTheBottomEdgeAndNeverLeaveAtTheSides) {
   auto& bot = World().CreateSceneObject("Bot").AddComponent<Skarvik::Bot>();
   bot.restartDelay = 1e9f;  // one game
   Ctl().OnStart();
   std::set<GameItem*> flying;
-  int launched = 0;
+  std::map<GameItem*, float> highest;  // the highest world height of each item in flight
+  const float bottom = SkarvikContent::PlayfieldArea().YMin();
+  int launched = 0, entered = 0;
   float lowest = 1e9f;
   // Two minutes of play, or the game's end.
   for (int frame = 0; frame < 120 * 60 && Game().isPlaying; ++frame) {
@@ -192,13 +200,19 @@ TEST_P(Layout, ThrownItemsRiseFromTheBottomEdgeAndNeverLeaveAtTheSides) {
       Host::Vector3 v = Cam().WorldToViewportPoint(p);
       if (!flying.count(item)) {
         ++launched;
-        // Just launched this frame: on the launch line, at most one frame's flight up.
-        // (A camera shake tilts the view by a hair.)
-        EXPECT_LE(v.y, 0.03f) << "item " << launched << " appears above the bottom edge";
-        EXPECT_GE(v.y, -0.03f) << "item " << launched << " appears below the bottom edge";
+        highest[item] = p.y;
+        // Just launched this frame: on the launch line, at most one frame's flight up, below the
+        // bottom edge with its whole sprite. (A camera shake tilts the view by a hair.)
+        Host::Vector3 c[4];
+        ASSERT_TRUE(item->spriteRenderer.Get()->GetWorldCorners(c));
+        float top = std::max(Cam().WorldToViewportPoint(c[1]).y, Cam().WorldToViewportPoint(c[2]).y);
+        EXPECT_LE(top, 0.03f) << "item " << launched << " appears above the bottom edge";
+        EXPECT_LT(v.y, 0.0f) << "item " << launched << " starts in view";
+        EXPECT_GE(v.y, -0.15f) << "item " << launched << " starts far below the bottom edge";
         EXPECT_GT(v.x, 0.0f) << "item " << launched << " appears beside the view";
         EXPECT_LT(v.x, 1.0f) << "item " << launched << " appears beside the view";
       }
+      highest[item] = std::max(highest[item], p.y);
       EXPECT_GE(v.x, 0.0f) << "item at " << p.x << ", " << p.y << " beside the view";
       EXPECT_LE(v.x, 1.0f) << "item at " << p.x << ", " << p.y << " beside the view";
       if (p.y >= GameItem::LaunchLine) {
@@ -211,10 +225,17 @@ TEST_P(Layout, ThrownItemsRiseFromTheBottomEdgeAndNeverLeaveAtTheSides) {
       }
       lowest = std::min(lowest, v.y);
     }
+    // Gone (fallen out, cut or not): it had flown well into the view.
+    for (GameItem* item : flying)
+      if (!now.count(item)) {
+        if (highest[item] > bottom + 0.3f) ++entered;
+        highest.erase(item);
+      }
     flying = now;
     if (HasFailure()) break;
   }
   EXPECT_GT(launched, 30);
+  EXPECT_GE(entered, launched - static_cast<int>(flying.size())) << "every throw flies into the view";
   EXPECT_LT(lowest, 0.0f) << "items leave through the bottom edge";
   EXPECT_GE(Game().score, 20) << "the bot cuts logs on a " << GetParam().Name() << " screen";
 }

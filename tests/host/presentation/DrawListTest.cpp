@@ -266,4 +266,91 @@ TEST_F(DrawLists, TheGuiPassDrawsInScreenPixelsFromTheTop) {
   EXPECT_TRUE(SceneRenderer::Of(World()).BuildGui().Batches().empty());
 }
 
+// The blade's trail: a Catmull-Rom curve through its points, a pointed head, drawn additively in a
+// batch of its own.
+TEST_F(DrawLists, ATrailIsSmoothedTaperedAndAdditiveWhenAsked) {
+  MainCamera();
+  auto& o = World().CreateSceneObject("Blade");
+  auto& trail = o.AddComponent<TrailRenderer>();
+  trail.SetTime(10);
+  trail.SetMinVertexDistance(0.01f);
+  trail.SetStartWidth(0.2f);
+  trail.SetEndWidth(0.2f);
+  // A right angle: (0, 0), (1, 0), (1, 1).
+  for (Vector3 p : {Vector3(0, 0, 0), Vector3(1, 0, 0), Vector3(1, 1, 0)}) {
+    o.GetTransform().SetPosition(p);
+    Step();
+  }
+  auto strip = [&] {
+    const DrawList& l = Build();
+    std::vector<DrawVertex> v(l.Vertices().begin(), l.Vertices().end());
+    return std::make_pair(v, l.Batches().empty() ? false : l.Batches().back().additive);
+  };
+  auto [straight, plainAdditive] = strip();
+  EXPECT_FALSE(plainAdditive);
+  ASSERT_EQ(straight.size(), 6u) << "a pair of vertices per point";
+
+  trail.SetSmoothing(4);
+  auto [smooth, a1] = strip();
+  ASSERT_EQ(smooth.size(), 2u * (2 * 5 + 1)) << "four more points in each of the two segments";
+  // The curve passes through the recorded points and turns smoothly there: across the corner
+  // point its direction changes by far less than the straight strip's right angle.
+  auto centre = [&](std::size_t i) {
+    return Vector3((smooth[2 * i].x + smooth[2 * i + 1].x) / 2, (smooth[2 * i].y + smooth[2 * i + 1].y) / 2, 0);
+  };
+  EXPECT_NEAR(centre(5).x, 1, 1e-4f);
+  EXPECT_NEAR(centre(5).y, 0, 1e-4f);
+  Vector3 in = (centre(5) - centre(4)).Normalized(), out = (centre(6) - centre(5)).Normalized();
+  EXPECT_GT(Vector3::Dot(in, out), 0.7f) << "a turn of under 45 degrees at the corner, not 90";
+  EXPECT_GT(centre(3).x, 0.5f);
+  EXPECT_LT(centre(3).x, 0.9f) << "points spread along the segment";
+
+  trail.SetHeadTaper(0.5f);
+  trail.SetAdditive(true);
+  auto [tapered, additive] = strip();
+  EXPECT_TRUE(additive);
+  std::size_t n = tapered.size();
+  auto width = [&](std::size_t i) {
+    return Vector3::Distance(Vector3(tapered[2 * i].x, tapered[2 * i].y, 0),
+                             Vector3(tapered[2 * i + 1].x, tapered[2 * i + 1].y, 0));
+  };
+  EXPECT_NEAR(width(n / 2 - 1), 0, 1e-4f) << "pointed at the object";
+  EXPECT_NEAR(width(0), 0.2f, 1e-3f) << "full width away from the head";
+  EXPECT_LT(width(n / 2 - 2), 0.2f);
+}
+
+TEST_F(DrawLists, AnAdditiveSpriteBreaksTheBatchAndNothingElseChanges) {
+  MainCamera();
+  auto a = Tex("a");
+  SpriteAt(a, {0, 0, 0}, 0);
+  SpriteRenderer& glow = SpriteAt(a, {1, 0, 0}, 1);
+  SpriteAt(a, {2, 0, 0}, 2);
+  EXPECT_EQ(Build().Batches().size(), 1u);
+  glow.SetAdditive(true);
+  const DrawList& l = Build();
+  ASSERT_EQ(l.Batches().size(), 3u);
+  EXPECT_FALSE(l.Batches()[0].additive);
+  EXPECT_TRUE(l.Batches()[1].additive);
+  EXPECT_FALSE(l.Batches()[2].additive);
+  EXPECT_EQ(l.TextureChanges(), 1) << "the same texture throughout";
+}
+
+TEST_F(DrawLists, AnOutlinedWorldTextDrawsEightCopiesBehindInItsColour) {
+  if (!SystemFontPresent()) GTEST_SKIP() << "fonts-dejavu-core is not installed";
+  MainCamera();
+  auto& text = World().CreateSceneObject("Text").AddComponent<WorldText>();
+  text.SetText("Hit");
+  text.SetColor(Color(0, 1, 0, 0.5f));
+  std::size_t plain = Build().Vertices().size();
+  ASSERT_GT(plain, 0u);
+  text.SetOutlineWidth(3);
+  text.SetOutlineColor(Color(0, 0, 0, 1));
+  const DrawList& l = Build();
+  ASSERT_EQ(l.Vertices().size(), plain * 9);
+  // The outline first, at the text's alpha; the glyphs last, in the text's colour.
+  EXPECT_EQ(l.Vertices().front().g, 0);
+  EXPECT_EQ(l.Vertices().front().a, 128);
+  EXPECT_EQ(l.Vertices().back().g, 255);
+}
+
 }  // namespace
