@@ -291,7 +291,8 @@ TEST_F(DrawLists, ATrailIsSmoothedTaperedAndAdditiveWhenAsked) {
   ASSERT_EQ(straight.size(), 6u) << "a pair of vertices per point";
 
   trail.SetSmoothing(4);
-  auto [smooth, a1] = strip();
+  // Named copies, not structured bindings: lambdas below use them, which clang 14 does not allow.
+  const std::vector<DrawVertex> smooth = strip().first;
   ASSERT_EQ(smooth.size(), 2u * (2 * 5 + 1)) << "four more points in each of the two segments";
   // The curve passes through the recorded points and turns smoothly there: across the corner
   // point its direction changes by far less than the straight strip's right angle.
@@ -307,8 +308,9 @@ TEST_F(DrawLists, ATrailIsSmoothedTaperedAndAdditiveWhenAsked) {
 
   trail.SetHeadTaper(0.5f);
   trail.SetAdditive(true);
-  auto [tapered, additive] = strip();
-  EXPECT_TRUE(additive);
+  auto taperedStrip = strip();
+  const std::vector<DrawVertex>& tapered = taperedStrip.first;
+  EXPECT_TRUE(taperedStrip.second);
   std::size_t n = tapered.size();
   auto width = [&](std::size_t i) {
     return Vector3::Distance(Vector3(tapered[2 * i].x, tapered[2 * i].y, 0),
