@@ -207,6 +207,7 @@ async function GameFps(page, ms) {
 }
 
 const CUTTABLE = new Set(['log', 'bigLog']);
+const kSwipeTries = 24;
 
 function Nearest(items, to) {
   return items.filter((i) => i.kind === to.kind && !i.cut)
@@ -220,13 +221,16 @@ function Nearest(items, to) {
 async function CutALog(page, phone) {
   const fps = Math.max(5, Math.min(120, await GameFps(page, 400)));
   const stepMs = Math.max(8, Math.round(1000 / fps / 2));
-  const stepPx = 14;
-  const steps = 12;
+  // Upright, the whole playfield is a strip at the bottom and its logs are small: finer steps, so
+  // that the finger is on the log in a frame where it moves fast enough to cut.
+  const upright = phone.height > phone.width;
+  const stepPx = upright ? 8 : 14;
+  const steps = upright ? 20 : 12;
   const before = (await State(page)).score;
   const directions = [[1, 0], [0, 1], [0.7, 0.7], [0.7, -0.7]];
   const reach = (steps / 2) * stepPx + 60;
   let restarts = 0;
-  for (let attempt = 0; attempt < 16; attempt++) {
+  for (let attempt = 0; attempt < kSwipeTries; attempt++) {
     let s = await State(page);
     if (s.score > before) return { attempts: attempt, score: s.score };
     if (s.screen === 'end' && restarts++ < 2) {
@@ -236,7 +240,7 @@ async function CutALog(page, phone) {
     }
     if (s.screen !== 'playing') throw new Error(`the game left "playing" while swiping: ${JSON.stringify(s)}`);
     const bombs = s.items.filter((i) => i.kind === 'bomb');
-    let log = s.items.find((i) => CUTTABLE.has(i.kind) && !i.cut && i.y > 60 && i.y < phone.height - 60 &&
+    let log = s.items.find((i) => CUTTABLE.has(i.kind) && !i.cut && i.y > 60 && i.y < phone.height - (upright ? 30 : 60) &&
                                   i.x > 60 && i.x < phone.width - 60 &&
                                   bombs.every((b) => Math.hypot(b.x - i.x, b.y - i.y) > reach));
     if (!log) {
@@ -264,8 +268,8 @@ async function CutALog(page, phone) {
     await Sleep(100);
   }
   const s = await State(page);
-  if (s.score > before) return { attempts: 16, score: s.score };
-  throw new Error(`no cut in 16 swipes (state ${JSON.stringify(s)})`);
+  if (s.score > before) return { attempts: kSwipeTries, score: s.score };
+  throw new Error(`no cut in ${kSwipeTries} swipes (state ${JSON.stringify(s)})`);
 }
 
 // The game's page-hidden path: the test browser's pages are never hidden, so the document says it
