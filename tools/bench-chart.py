@@ -59,8 +59,8 @@ def load_points(paths, args):
     """{series: {size: [values]}} from the result files."""
     pattern = re.compile(args.filter) if args.filter else None
     medians, singles = {}, {}
-    for spec in paths:
-        path, _, prefix = spec.partition("@")
+    for given in paths:
+        path, _, prefix = given.partition("@")
         with open(path, encoding="utf-8") as f:
             data = json.load(f)
         for b in data.get("benchmarks", []):
