@@ -21,6 +21,7 @@
 #include "game/Playfield.h"
 #include "game/Shell.h"
 #include "content/scene/ShellContent.h"
+#include "content/scene/UiBuild.h"
 #include "game/View.h"
 #include "host/physics/Physics.h"
 #include "host/presentation/Camera.h"
@@ -217,30 +218,7 @@ void BuildTextEffect(SceneObject& root) {
 
 // --- UI helpers ---
 
-SceneObject& Ui(World& world, const char* name, SceneObject& parent) {
-  SceneObject& o = world.CreateSceneObject(name, std::make_unique<RectTransform>());
-  o.GetTransform().SetParent(&parent.GetTransform(), false);
-  return o;
-}
-
-RectTransform& Rt(SceneObject& o) { return static_cast<RectTransform&>(o.GetTransform()); }
-
-void Place(SceneObject& o, Vector2 anchor, Vector2 position, Vector2 size, Vector2 pivot = {0.5f, 0.5f}) {
-  RectTransform& rt = Rt(o);
-  rt.SetAnchorMin(anchor);
-  rt.SetAnchorMax(anchor);
-  rt.SetPivot(pivot);
-  rt.SetSizeDelta(size);
-  rt.SetAnchoredPosition(position);
-}
-
-void Stretch(SceneObject& o) {
-  RectTransform& rt = Rt(o);
-  rt.SetAnchorMin({0, 0});
-  rt.SetAnchorMax({1, 1});
-  rt.SetSizeDelta({0, 0});
-  rt.SetAnchoredPosition({0, 0});
-}
+using namespace UiBuild;
 
 Label& Text(World& world, const char* name, SceneObject& parent, const std::string& text, int size, TextAnchor align,
             Color color = Color::White()) {

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "content/scene/GameContent.h"
+#include "content/scene/UiBuild.h"
 #include "game/Shell.h"
 #include "host/presentation/Camera.h"
 #include "host/presentation/Canvas.h"
@@ -22,29 +23,10 @@ using VantorEngine::ResourceManagement::R;
 
 namespace {
 
-SceneObject& Ui(World& world, const std::string& name, Transform& parent) {
-  SceneObject& o = world.CreateSceneObject(name, std::make_unique<RectTransform>());
-  o.GetTransform().SetParent(&parent, false);
-  return o;
-}
+using namespace UiBuild;
 
-RectTransform& Rt(SceneObject& o) { return static_cast<RectTransform&>(o.GetTransform()); }
-
-void Place(SceneObject& o, Vector2 position, Vector2 size) {
-  RectTransform& rt = Rt(o);
-  rt.SetAnchorMin({0.5f, 0.5f});
-  rt.SetAnchorMax({0.5f, 0.5f});
-  rt.SetSizeDelta(size);
-  rt.SetAnchoredPosition(position);
-}
-
-void Stretch(SceneObject& o) {
-  RectTransform& rt = Rt(o);
-  rt.SetAnchorMin({0, 0});
-  rt.SetAnchorMax({1, 1});
-  rt.SetSizeDelta({0, 0});
-  rt.SetAnchoredPosition({0, 0});
-}
+// A rect of `size` at `position` from the parent's centre.
+void Place(SceneObject& o, Vector2 position, Vector2 size) { UiBuild::Place(o, {0.5f, 0.5f}, position, size); }
 
 Label& Text(World& world, SceneObject& parent, const std::string& text, int size, Color color) {
   SceneObject& o = Ui(world, "Text", parent.GetTransform());
