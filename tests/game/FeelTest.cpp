@@ -29,25 +29,6 @@ class Feel : public GameScene {
     GameScene::TearDown();
   }
   Skarvik::GameFeel& Look() { return *Vw().feel.Get(); }
-  Host::Vector2 PixelsOf(Host::Vector3 world) {
-    Host::Vector3 s = Cam().WorldToScreenPoint(Host::Vector3(world.x, world.y, 0));
-    return {s.x, s.y};
-  }
-  void UntilTop(GameItem& item) {
-    Host::Ref<GameItem> ref(item);
-    for (int i = 0; i < 240 && ref.Get() && ref.Get()->verticalVelocity > 0.15f; ++i) Step(1);
-  }
-  // A world-space swipe in `frames` frames, released after `after` more.
-  void Swipe(Host::Vector3 from, Host::Vector3 to, int frames, int after = 0) {
-    Press(PixelsOf(from));
-    Step(1);
-    for (int i = 1; i <= frames; ++i) {
-      Move(PixelsOf(from + (to - from) * (static_cast<float>(i) / frames)));
-      Step(1);
-    }
-    Step(after);
-    Release();
-  }
   void Begin() {
     StartWithoutWaves();
     Vw().cameraShake = nullptr;  // the pointer's pixels are worked out before the frame reads them

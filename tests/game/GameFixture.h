@@ -96,6 +96,24 @@ class GameScene : public TestSupport::HeadlessWorldTest {
   }
   void Release() { World().GetInput().PointerButton(0, false); }
 
+  // Frames until the item is at the top of its flight (or gone).
+  void UntilTop(Skarvik::GameItem& item) {
+    Host::Ref<Skarvik::GameItem> ref(item);
+    for (int i = 0; i < 240 && ref.Get() && ref.Get()->verticalVelocity > 0.15f; ++i) Step(1);
+  }
+  // A world-space swipe from `from` to `to` in `frames` frames (the pointer's pixels through the
+  // camera of the moment), then `after` frames with the button still down.
+  void Swipe(Host::Vector3 from, Host::Vector3 to, int frames, int after = 0) {
+    Press(ScreenOf(from));
+    Step(1);
+    for (int i = 1; i <= frames; ++i) {
+      Move(ScreenOf(from + (to - from) * (static_cast<float>(i) / frames)));
+      Step(1);
+    }
+    Step(after);
+    Release();
+  }
+
   // A swipe across the item at `pixelsPerFrame`, following it as it flies: pressed beside it, then
   // dragged over it and past it, then released. One frame runs per pointer step.
   // `direction` 1 swipes left to right, -1 right to left.

@@ -19,10 +19,6 @@ class Moments : public GameScene {
  protected:
   void BeforeScene() override { World().GetInput().SetScreenSize(405, 720); }
 
-  Host::Vector2 PixelsOf(Host::Vector3 world) {
-    Host::Vector3 s = Cam().WorldToScreenPoint(Host::Vector3(world.x, world.y, 0));
-    return {s.x, s.y};
-  }
   // A picture of the screen now; false where no offscreen drawing can be had.
   bool Picture(const std::string& name) {
     auto capture = Host::OffscreenCapture::Create(World(), 405, 720);
@@ -31,23 +27,6 @@ class Moments : public GameScene {
     std::filesystem::create_directories(dir);
     EXPECT_TRUE(capture->SavePng(World(), dir + "/" + name + ".png")) << name;
     return true;
-  }
-  // Frames until the first of the items is at the top of its flight.
-  void UntilTop(GameItem& item) {
-    Host::Ref<GameItem> ref(item);
-    for (int i = 0; i < 240 && ref.Get() && ref.Get()->verticalVelocity > 0.15f; ++i) Step(1);
-  }
-  // A world-space swipe from `from` to `to` in `frames` frames (the pointer's pixels through the
-  // camera of the moment), then `after` frames with the button still down.
-  void Swipe(Host::Vector3 from, Host::Vector3 to, int frames, int after = 0) {
-    Press(PixelsOf(from));
-    Step(1);
-    for (int i = 1; i <= frames; ++i) {
-      Move(PixelsOf(from + (to - from) * (static_cast<float>(i) / frames)));
-      Step(1);
-    }
-    Step(after);
-    Release();
   }
 };
 
@@ -82,11 +61,11 @@ TEST_F(Moments, ACutAComboTheBigLogAndTheBomb) {
   UntilTop(big);
   p = big.GetTransform().Position();
   // Back and forth over it, fast enough to cut in every frame.
-  Press(PixelsOf(p + Host::Vector3(-0.3f, 0, 0)));
+  Press(ScreenOf(p + Host::Vector3(-0.3f, 0, 0)));
   Step(1);
   for (int i = 0; i < 12; ++i) {
     Host::Vector3 at = big.GetTransform().Position();
-    Move(PixelsOf(at + Host::Vector3(i % 2 ? -0.3f : 0.3f, 0.05f * static_cast<float>(i % 3), 0)));
+    Move(ScreenOf(at + Host::Vector3(i % 2 ? -0.3f : 0.3f, 0.05f * static_cast<float>(i % 3), 0)));
     Step(1);
   }
   Release();
